@@ -1,0 +1,74 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "conversion/tables.h"
+
+namespace kirune::detail {
+
+// Lookups into the four tables by direct indexing, built from them at compile time so the
+// tables stay the one source of truth. Every entry of a table is distinct, so an index can
+// hold at most one row per key.
+
+inline constexpr std::uint8_t kNoRow = 0xFF;
+
+constexpr unsigned PairKey(unsigned char first, unsigned char second) {
+    return (static_cast<unsigned>(first) << 8) | second;
+}
+
+// Kana row by its two Shift_JIS bytes.
+inline constexpr auto kKanaRowByChar = [] {
+    std::array<std::uint8_t, 0x10000> rows{};
+    rows.fill(kNoRow);
+    for (std::size_t row = 0; row < KanaChars.size(); ++row) {
+        const auto kana = KanaChars[row];
+        rows[PairKey(kana[0], kana[1])] = static_cast<std::uint8_t>(row);
+    }
+    return rows;
+}();
+
+// Kana row by its two code letters.
+inline constexpr auto kKanaRowByCode = [] {
+    std::array<std::uint8_t, 0x10000> rows{};
+    rows.fill(kNoRow);
+    for (std::size_t row = 0; row < KanaCodes.size(); ++row) {
+        const auto code = KanaCodes[row];
+        rows[PairKey(code[0], code[1])] = static_cast<std::uint8_t>(row);
+    }
+    return rows;
+}();
+
+// A sign of at most six dots and dashes as one number: a leading 1 marks its length, then
+// one bit per symbol, dash = 1. Longer signs or other bytes have no key.
+inline constexpr std::size_t kMaxSignLength = 6;
+inline constexpr std::size_t kSignKeys = std::size_t{2} << kMaxSignLength;
+
+constexpr unsigned SignKey(std::string_view sign) {
+    unsigned key = 1;
+    for (const char symbol : sign) {
+        key = (key << 1) | (symbol == '-' ? 1u : 0u);
+    }
+    return key;
+}
+
+// Code letter (or 0 for none) by sign key.
+inline constexpr auto kLetterBySignKey = [] {
+    std::array<char, kSignKeys> letters{};
+    for (std::size_t row = 0; row < MorseCodes.size(); ++row) {
+        letters[SignKey(MorseCodes[row])] = CodeLetters[row][0];
+    }
+    return letters;
+}();
+
+// Sign of each code letter by the letter's byte.
+inline constexpr auto kSignByLetter = [] {
+    std::array<std::string_view, 256> signs{};
+    for (std::size_t row = 0; row < CodeLetters.size(); ++row) {
+        signs[static_cast<unsigned char>(CodeLetters[row][0])] = MorseCodes[row];
+    }
+    return signs;
+}();
+
+}  // namespace kirune::detail
