@@ -2,6 +2,7 @@
 // the reference for what this machine can move at all.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cstring>
 #include <random>
@@ -72,3 +73,15 @@ BENCHMARK(Throughput<RandomMorse, kirune::FormatForClipboard>)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    // glibc hands blocks above 32 MiB back to the system when they are freed, so the largest
+    // results would be written to fresh pages in every iteration while smaller ones reuse
+    // warm memory. Keeping freed memory makes the sizes compare like with like.
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
