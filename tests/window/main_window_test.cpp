@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodQueryEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
@@ -162,6 +163,26 @@ class MainWindowTest : public QObject {
         }
         QVERIFY(window_->mmHiragana->toPlainText().isEmpty());
         QVERIFY(window_->mmMorse->toPlainText().isEmpty());
+    }
+
+    void inputMethod_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<bool>("composes");
+        QTest::newRow("hiragana box") << "mmHiragana" << true;
+        QTest::newRow("Morse box") << "mmMorse" << false;
+    }
+
+    // Asked as Qt asks before it lets the input method compose in the focused box.
+    void inputMethod() {
+        QFETCH(QString, box);
+        QFETCH(bool, composes);
+        ShowWindow();
+        auto* target = window_->findChild<platform::TextBox*>(box);
+        target->setFocus();
+        QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::focusObject(), target, kTimeout);
+        QInputMethodQueryEvent query(Qt::ImEnabled);
+        QCoreApplication::sendEvent(QGuiApplication::focusObject(), &query);
+        QCOMPARE(query.value(Qt::ImEnabled).toBool(), composes);
     }
 
     void keyboard_data() {
