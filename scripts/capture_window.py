@@ -6,9 +6,9 @@ Usage: capture_window.py PATH_TO_KIRUNE OUT.png
 """
 
 import os
-import subprocess
 import sys
 
+sys.dont_write_bytecode = True  # nothing is written into the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 
 import harness  # noqa: E402
@@ -33,11 +33,11 @@ def capture(program, out):
         kirune.text_of(MORSE_BOX)
         kirune.press("ctrl+End", HIRAGANA_BOX, "ctrl+End")
         # Settled once two pictures in a row agree.
-        last = [None]
+        pictures = [None]
 
         def settled():
-            now, last[0] = last[0], window_pixels(desktop, kirune.window)
-            return now == last[0]
+            pictures[:] = [pictures[-1], window_pixels(desktop, kirune.window)]
+            return pictures[0] == pictures[1]
 
         harness.wait_for("the window to settle", settled)
         desktop.run("import", "-window", kirune.window, "-strip", out)
