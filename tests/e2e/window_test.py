@@ -6,7 +6,6 @@ Usage: window_test.py PATH_TO_KIRUNE
 """
 
 import os
-import re
 import sys
 import unittest
 
@@ -19,8 +18,8 @@ KIRUNE = None
 FIVE_ROWS = "あいうえおかきくけこさしすせそたちつてとなにぬねの"
 
 ROUND_TRIPS = [
-    # name, hiragana pasted, Morse text after Encode, clipboard lines after Copy,
-    # hiragana after the copy is pasted back and decoded
+    # name, hiragana pasted, Morse text after Encode, clipboard lines after Copy (joined by
+    # CR LF), hiragana after the copy is pasted back and decoded
     ("one short line", "かな", "-.- .- -. .- /", ["-.- .- -. .- /"], "かな"),
     ("three lines", FIVE_ROWS,
      ".- .- .. .. ..- ..- . . --- --- -.- .- -.- .. -.- ..- -.- . -.- --- ... .- ... .. "
@@ -69,10 +68,9 @@ class RoundTrip(harness.DesktopTestCase):
                 kirune.press(ENCODE)
                 self.assertEqual(kirune.text_of(MORSE_BOX), morse)
 
-                copied = kirune.copied_by(COPY)
-                self.assertEqual(re.split(r"\r\n|\n", copied), lines, repr(copied))
-                # Either line break is sound on X11, but one text uses one kind throughout.
-                self.assertIn(set(re.findall(r"\r\n|\n|\r", copied)), [set(), {"\r\n"}, {"\n"}])
+                # The copy's bytes as they are, CR LF included, which the boxes read back as
+                # their own line breaks.
+                self.assertEqual(kirune.copied_by(COPY), "\r\n".join(lines))
 
                 kirune.press(MORSE_BOX, "ctrl+a", "ctrl+v", DECODE)
                 self.assertEqual(kirune.text_of(HIRAGANA_BOX), decoded)
