@@ -30,7 +30,8 @@ void TextBox::WriteSjis(const SjisText& text) {
     QTextCursor cursor(document());
     cursor.beginEditBlock();
     cursor.select(QTextCursor::Document);
-    cursor.insertText(FromSjis(text));
+    // The box's own line break is "\n".
+    cursor.insertText(FromSjis(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     cursor.endEditBlock();
     moveCursor(QTextCursor::Start);
 }

@@ -122,9 +122,8 @@ QString FromSjis(const SjisText& text) {
         in += refused;
         inLeft -= refused;
     }
-    QString result(reinterpret_cast<const QChar*>(utf16.data()),
+    return QString(reinterpret_cast<const QChar*>(utf16.data()),
                    static_cast<qsizetype>(utf16.size() / sizeof(char16_t)));
-    return result.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
 }  // namespace kirune::platform

@@ -11,9 +11,8 @@ namespace kirune::platform {
 // every character Shift_JIS cannot hold, a lone surrogate included, as "?".
 SjisText ToSjis(const QString& text);
 
-// Shift_JIS bytes back to Unicode: CR LF becomes "\n", the line break of Qt's text widgets
-// and of desktop text. Bytes that form no character become U+FFFD, one for an undefined
-// double-byte code and one for each other stray byte.
+// Shift_JIS bytes back to Unicode, line breaks as they are. Bytes that form no character
+// become U+FFFD, one for an undefined double-byte code and one for each other stray byte.
 QString FromSjis(const SjisText& text);
 
 }  // namespace kirune::platform

@@ -66,17 +66,16 @@ class TextEncodingTest : public QObject {
         QTest::addColumn<QString>("text");
         QTest::newRow("empty") << QByteArray() << QString();
         QTest::newRow("kana") << QByteArray("\x82\xA9\x82\xC8") << QStringLiteral("かな");
-        QTest::newRow("CR LF becomes LF") << QByteArray("a\r\nb\r\n") << QStringLiteral("a\nb\n");
+        QTest::newRow("CR LF stays") << QByteArray("a\r\nb\r\n") << QStringLiteral("a\r\nb\r\n");
         QTest::newRow("lone LF") << QByteArray("a\nb") << QStringLiteral("a\nb");
         QTest::newRow("lone CR") << QByteArray("a\rb") << QStringLiteral("a\rb");
-        QTest::newRow("CR CR LF LF") << QByteArray("\r\r\n\n") << QStringLiteral("\r\n\n");
         QTest::newRow("wave dash") << QByteArray("\x81\x60") << QStringLiteral("～");
         QTest::newRow("lone lead byte at the end")
             << QByteArray("a\x82") << QStringLiteral("a\uFFFD");
         QTest::newRow("lead byte before a space")
             << QByteArray("\x82 a") << QStringLiteral("\uFFFD a");
         QTest::newRow("lead byte before CR LF")
-            << QByteArray("\x82\r\nb") << QStringLiteral("\uFFFD\nb");
+            << QByteArray("\x82\r\nb") << QStringLiteral("\uFFFD\r\nb");
         QTest::newRow("undefined double-byte code is one character")
             << QByteArray("a\x85\x40z") << QStringLiteral("a\uFFFDz");
         QTest::newRow("stray single bytes") << QByteArray("\x80\xA0\xFD\xFE\xFF")
@@ -89,7 +88,7 @@ class TextEncodingTest : public QObject {
         QCOMPARE(FromSjis(sjis.toStdString()), text);
     }
 
-    // Text Shift_JIS can hold, with Qt's line breaks, comes back as it was.
+    // Text Shift_JIS can hold comes back as it was, its line breaks as CR LF.
     void roundTrip_data() {
         QTest::addColumn<QString>("text");
         QTest::newRow("kana and Morse") << QStringLiteral("かな\n-.- .- -. .- /");
@@ -100,7 +99,7 @@ class TextEncodingTest : public QObject {
 
     void roundTrip() {
         QFETCH(QString, text);
-        QCOMPARE(FromSjis(ToSjis(text)), text);
+        QCOMPARE(FromSjis(ToSjis(text)), QString(text).replace(u'\n', QStringLiteral("\r\n")));
     }
 };
 

@@ -316,11 +316,11 @@ class MainWindowTest : public QObject {
                    ".- ... .. ... ..- ... . ... --- - .- - .. - ..- - . - --- -. .- -. .. -. "
                    "..- -. . -. --- /")
             << QStringLiteral(
-                   ".- .- .. .. ..- ..- . . --- --- -.- .- -.- .. -.- ..- -.- .\n"
-                   " -.- --- ... .- ... .. ... ..- ... . ... --- - .- - .. - ..-\n"
+                   ".- .- .. .. ..- ..- . . --- --- -.- .- -.- .. -.- ..- -.- .\r\n"
+                   " -.- --- ... .- ... .. ... ..- ... . ... --- - .- - .. - ..-\r\n"
                    " - . - --- -. .- -. .. -. ..- -. . -. --- /");
         QTest::newRow("space before a typed break goes")
-            << QStringLiteral(".- .- \n-- /") << QStringLiteral(".- .-\n-- /");
+            << QStringLiteral(".- .- \n-- /") << QStringLiteral(".- .-\r\n-- /");
         QTest::newRow("empty box, empty text item") << QString() << QString();
     }
 
