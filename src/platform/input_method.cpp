@@ -81,9 +81,15 @@ void Request(Mode mode, unsigned request, int attemptsLeft, std::chrono::millise
     });
 }
 
+// Without an address Qt would launch a bus daemon of its own just to ask; an input method
+// that can be asked always has one.
+bool SessionBusKnown() {
+    return !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS");
+}
+
 void Switch(Mode mode) {
     const unsigned request = ++latestRequest;
-    if (!QDBusConnection::sessionBus().isConnected()) {
+    if (!SessionBusKnown() || !QDBusConnection::sessionBus().isConnected()) {
         return;
     }
     OnReply<bool>(AskWhetherFcitxRuns(), [=](bool running) {
