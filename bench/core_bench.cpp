@@ -1,0 +1,87 @@
+// Throughput of the three conversions on large texts, beside a memcpy of the same size as
+// the reference for what this machine can move at all.
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <cstring>
+#include <random>
+
+#include "clipboard/format.h"
+#include "conversion/conversion.h"
+#include "conversion/tables.h"
+
+namespace {
+
+using kirune::SjisText;
+
+constexpr std::int64_t kMiB = 1 << 20;
+
+// Random kana of the table, exactly `size` bytes.
+SjisText RandomKana(std::size_t size) {
+    std::mt19937 random(42);
+    std::uniform_int_distribution<std::size_t> row(0, kirune::KanaChars.size() - 1);
+    SjisText text;
+    text.reserve(size);
+    while (text.size() < size) {
+        text += kirune::KanaChars[row(random)];
+    }
+    return text;
+}
+
+// The encoding of random kana, cut to exactly `size` bytes.
+SjisText RandomMorse(std::size_t size) {
+    SjisText morse = kirune::EncodeKana(RandomKana(size / 2));
+    morse.resize(size, '/');
+    return morse;
+}
+
+template <SjisText (*Input)(std::size_t), SjisText (*Convert)(const SjisText&)>
+void Throughput(benchmark::State& state) {
+    const SjisText input = Input(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Convert(input));
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+void Memcpy(benchmark::State& state) {
+    const SjisText input = RandomKana(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        SjisText copy(input.size(), '\0');
+        std::memcpy(copy.data(), input.data(), input.size());
+        benchmark::DoNotOptimize(copy);
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+BENCHMARK(Memcpy)->Arg(kMiB)->Arg(16 * kMiB)->Unit(benchmark::kMillisecond);
+BENCHMARK(Throughput<RandomKana, kirune::EncodeKana>)
+    ->Name("EncodeKana")
+    ->Arg(kMiB)
+    ->Arg(16 * kMiB)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(Throughput<RandomMorse, kirune::DecodeMorse>)
+    ->Name("DecodeMorse")
+    ->Arg(kMiB)
+    ->Arg(16 * kMiB)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(Throughput<RandomMorse, kirune::FormatForClipboard>)
+    ->Name("FormatForClipboard")
+    ->Arg(kMiB)
+    ->Arg(16 * kMiB)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // glibc hands blocks above 32 MiB back to the system when they are freed, so the largest
+    // results would be written to fresh pages in every iteration while smaller ones reuse
+    // warm memory. Keeping freed memory makes the sizes compare like with like.
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

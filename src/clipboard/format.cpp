@@ -1,5 +1,9 @@
 #include "clipboard/format.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
 namespace kirune {
 
 namespace {
@@ -32,13 +36,20 @@ class LineWrapper {
   public:
     LineWrapper(std::string_view text, std::string_view breakString, std::string_view breakBytes,
                 std::size_t maxColumn)
-        : text_(text), breakString_(breakString), breakBytes_(breakBytes), maxColumn_(maxColumn) {
-        out_.reserve(text.size() + text.size() / 16);
+        : text_(text), breakString_(breakString), maxColumn_(maxColumn) {
+        ClassifyBytes(breakBytes);
+        ReserveText(out_, text.size() + text.size() / 16);
     }
 
     SjisText Run() {
         const std::size_t n = text_.size();
         while (p_ <= n) {
+            if (quote_ == kNoQuote) {
+                SkimPlainBytes();
+                if (p_ > n) {
+                    break;
+                }
+            }
             const char x = At(p_);
             Examine(x);
             ++p_;
@@ -58,32 +69,119 @@ class LineWrapper {
   private:
     char At(std::size_t position) const { return text_[position - 1]; }
 
-    bool IsBreakByte(char byte) const { return breakBytes_.find(byte) != std::string_view::npos; }
+    // What each byte value is to the scan, worked out once: the scan looks at every byte.
+    enum class Kind : std::uint8_t { kOrdinary, kLead, kBreakStart, kBreak, kQuote };
+
+    void ClassifyBytes(std::string_view breakBytes) {
+        for (int byte = 0; byte < 256; ++byte) {
+            const char x = static_cast<char>(byte);
+            const bool isBreak = breakBytes.find(x) != std::string_view::npos;
+            if (IsLeadByte(static_cast<unsigned char>(x))) {
+                kinds_[byte] = Kind::kLead;
+            } else if (!breakString_.empty() && x == breakString_.front()) {
+                kinds_[byte] = Kind::kBreakStart;
+            } else if (isBreak) {
+                kinds_[byte] = Kind::kBreak;
+            } else if (IsQuote(x)) {
+                kinds_[byte] = Kind::kQuote;
+            }
+            skippedAfterCut_[byte] = isBreak || x == '\r' || x == '\n';
+            singleAndPlain_[byte] = kinds_[byte] == Kind::kOrdinary || kinds_[byte] == Kind::kBreak;
+        }
+    }
+
+    Kind KindOf(char byte) const { return kinds_[static_cast<unsigned char>(byte)]; }
 
     void Examine(char x) {
-        if (IsLeadByte(static_cast<unsigned char>(x))) {
-            // The trail byte is not examined; the character counts two columns.
-            ++p_;
-            ++c_;
-        } else if (!breakString_.empty() && x == breakString_.front()) {
-            if (quote_ == kNoQuote) {
-                existingBreak_ = StartsWithIgnoringAsciiCase(text_.substr(p_ - 1), breakString_);
-                if (existingBreak_) {
-                    p_ += breakString_.size() - 1;
+        switch (KindOf(x)) {
+            case Kind::kLead:
+                // The trail byte is not examined; the character counts two columns.
+                ++p_;
+                ++c_;
+                break;
+            case Kind::kBreakStart:
+                if (quote_ == kNoQuote) {
+                    existingBreak_ =
+                        StartsWithIgnoringAsciiCase(text_.substr(p_ - 1), breakString_);
+                    if (existingBreak_) {
+                        p_ += breakString_.size() - 1;
+                        b_ = p_;
+                    }
+                }
+                break;
+            case Kind::kBreak:
+                if (quote_ == kNoQuote) {
                     b_ = p_;
                 }
-            }
-        } else if (IsBreakByte(x)) {
-            if (quote_ == kNoQuote) {
-                b_ = p_;
-            }
-        } else if (IsQuote(x)) {
-            if (x == quote_) {
-                quote_ = kNoQuote;
-            } else if (quote_ == kNoQuote) {
-                quote_ = x;
+                break;
+            case Kind::kQuote:
+                if (x == quote_) {
+                    quote_ = kNoQuote;
+                } else if (quote_ == kNoQuote) {
+                    quote_ = x;
+                }
+                break;
+            case Kind::kOrdinary:
+                break;
+        }
+    }
+
+    // Takes the bytes that need none of the rule's special cases (ordinary, break and lead
+    // bytes outside quotes) up to the one that makes a cut, with the scan's state held in
+    // registers: on Morse text this is nearly every byte.
+    void SkimPlainBytes() {
+        SkimFullColumns();
+        const std::size_t n = text_.size();
+        std::size_t p = p_;
+        std::size_t c = c_;
+        std::size_t b = b_;
+        while (p <= n) {
+            const Kind kind = KindOf(At(p));
+            // Single bytes first and on their own branch, so that the position advances
+            // without waiting for the byte to be read.
+            if (kind == Kind::kOrdinary || kind == Kind::kBreak) {
+                const std::size_t cutPoint = kind == Kind::kBreak ? p : b;
+                if (c + 1 > maxColumn_ && cutPoint > s_) {
+                    break;
+                }
+                b = cutPoint;
+                ++p;
+                ++c;
+            } else if (kind == Kind::kLead && (c + 2 <= maxColumn_ || b <= s_)) {
+                p += 2;
+                c += 2;
+            } else {
+                break;
             }
         }
+        p_ = p;
+        c_ = c;
+        b_ = b;
+    }
+
+    // Where every byte up to the line's last column is an ordinary or break byte, none of them
+    // can make a cut: they are taken at once and only the last break byte among them counts.
+    void SkimFullColumns() {
+        if (c_ >= maxColumn_ || p_ > text_.size()) {
+            return;
+        }
+        const std::size_t count = std::min(maxColumn_ - c_, text_.size() - p_ + 1);
+        const std::string_view bytes = text_.substr(p_ - 1, count);
+        bool special = false;
+        for (const char byte : bytes) {
+            special |= !singleAndPlain_[static_cast<unsigned char>(byte)];
+        }
+        if (special) {
+            return;
+        }
+        for (std::size_t i = count; i > 0; --i) {
+            if (KindOf(bytes[i - 1]) == Kind::kBreak) {
+                b_ = p_ + i - 1;
+                break;
+            }
+        }
+        p_ += count;
+        c_ += count;
     }
 
     void Cut(char x) {
@@ -93,7 +191,7 @@ class LineWrapper {
         // Blanks right after the cut belong to the next line but are neither examined nor
         // counted, so that line can hold a full width after them.
         if (!IsQuote(x)) {
-            while (p_ <= n && (IsBreakByte(At(p_)) || At(p_) == '\r' || At(p_) == '\n')) {
+            while (p_ <= n && skippedAfterCut_[static_cast<unsigned char>(At(p_))]) {
                 ++p_;
             }
         }
@@ -114,8 +212,10 @@ class LineWrapper {
 
     std::string_view text_;
     std::string_view breakString_;
-    std::string_view breakBytes_;
     std::size_t maxColumn_;
+    std::array<Kind, 256> kinds_{};
+    std::array<bool, 256> skippedAfterCut_{};
+    std::array<bool, 256> singleAndPlain_{};
 
     std::size_t p_ = 1;  // next byte to examine
     std::size_t c_ = 1;  // column counter

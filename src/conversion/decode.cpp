@@ -1,3 +1,7 @@
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
 #include "conversion/conversion.h"
 #include "conversion/index.h"
 
@@ -5,33 +9,54 @@ namespace kirune {
 
 namespace {
 
-using detail::kNoRow;
+// Signs are read eight bytes at a time: one load finds the space that ends the sign, checks
+// that every byte before it is a dot or a dash and gathers the dashes into the sign's key.
+// Byte i of the text is byte i of the word (little-endian).
+constexpr std::uint64_t Repeated(std::uint8_t byte) {
+    return 0x0101010101010101u * byte;
+}
 
-// Reads signs as they end at a space and pairs their letters as they come, in one pass.
-class SignReader {
+std::uint64_t LoadEight(std::string_view text, std::size_t at) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + at, std::min<std::size_t>(8, text.size() - at));
+    if constexpr (std::endian::native == std::endian::big) {
+        word = __builtin_bswap64(word);
+    }
+    return word;
+}
+
+// Number of bytes before the first space in the word, 8 when there is none.
+unsigned BytesBeforeSpace(std::uint64_t word) {
+    const std::uint64_t x = word ^ Repeated(' ');
+    // Marks zero bytes of x; a mark can be wrong only above the lowest true one.
+    const std::uint64_t zeros = (x - Repeated(0x01)) & ~x & Repeated(0x80);
+    return zeros == 0 ? 8 : std::countr_zero(zeros) / 8;
+}
+
+// The letter of the sign in the first `length` bytes of the word, or 0 for none.
+char LetterOf(std::uint64_t word, unsigned length) {
+    if (length == 0 || length > detail::kMaxSignLength) {
+        return '\0';
+    }
+    const std::uint64_t symbols = (std::uint64_t{1} << (8 * length)) - 1;
+    // A dash becomes 0x00 and a dot 0x03; anything else sets another bit or only one of two.
+    const std::uint64_t y = word ^ Repeated('-');
+    const std::uint64_t stray = (y & Repeated(0xFC)) | ((y ^ (y >> 1)) & Repeated(0x01));
+    if ((stray & symbols) != 0) {
+        return '\0';
+    }
+    const std::uint64_t dashes = ~y & Repeated(0x01) & symbols;
+    // Moves bit 0 of byte i to bit i of the top byte.
+    const auto bits = static_cast<unsigned>((dashes * 0x0102040810204080u) >> 56);
+    return detail::kLetterBySignKey[(1u << length) | bits];
+}
+
+// Pairs letters from the first one read, as they come.
+class LetterPairs {
   public:
-    explicit SignReader(SjisText& kana) : kana_(kana) {}
+    explicit LetterPairs(SjisText& kana) : kana_(kana) {}
 
-    void Symbol(char byte) {
-        ++length_;
-        if (byte == '.' || byte == '-') {
-            key_ = (key_ << 1) | (byte == '-' ? 1u : 0u);
-        } else {
-            readable_ = false;
-        }
-    }
-
-    void EndOfSign() {
-        if (readable_ && length_ <= detail::kMaxSignLength) {
-            Letter(detail::kLetterBySignKey[key_]);
-        }
-        key_ = 1;
-        length_ = 0;
-        readable_ = true;
-    }
-
-  private:
-    void Letter(char letter) {
+    void Add(char letter) {
         if (letter == '\0') {
             return;
         }
@@ -40,35 +65,38 @@ class SignReader {
             return;
         }
         const auto row = detail::kKanaRowByCode[detail::PairKey(pending_, letter)];
-        if (row != kNoRow) {
+        if (row != detail::kNoRow) {
             kana_ += KanaChars[row];
         }
         pending_ = '\0';
     }
 
+  private:
     SjisText& kana_;
-    unsigned key_ = 1;
-    std::size_t length_ = 0;
-    bool readable_ = true;
     char pending_ = '\0';
 };
 
 }  // namespace
 
 SjisText DecodeMorse(const SjisText& morse) {
-    const SjisText text = ReplaceAll(morse, "\r\n", "");
+    SjisText joined;
+    const std::string_view text = WithoutLineBreaks(morse, joined);
+    // Whatever follows the last space (the end mark "/") is never read.
+    const std::string_view signs = text.substr(0, text.rfind(' ') + 1);
     SjisText kana;
     // A kana takes at least two one-symbol signs with their spaces: 4 bytes for 2.
-    kana.reserve(text.size() / 2);
-    SignReader reader(kana);
-    // Whatever follows the last space (the end mark "/") is never read.
-    const std::size_t end = text.rfind(' ') + 1;
-    for (std::size_t p = 0; p < end; ++p) {
-        if (text[p] == ' ') {
-            reader.EndOfSign();
-        } else {
-            reader.Symbol(text[p]);
+    ReserveText(kana, signs.size() / 2);
+    LetterPairs pairs(kana);
+    for (std::size_t at = 0; at < signs.size();) {
+        const std::uint64_t word = LoadEight(signs, at);
+        const unsigned length = BytesBeforeSpace(word);
+        if (length == 8) {
+            // Too long for any sign: read nothing up to its space.
+            at = signs.find(' ', at) + 1;
+            continue;
         }
+        pairs.Add(LetterOf(word, length));
+        at += length + 1;
     }
     return kana;
 }

@@ -45,18 +45,28 @@ void ForEachKanaWindow(std::string_view text, OnKana onKana) {
 }  // namespace
 
 SjisText EncodeKana(const SjisText& hiragana) {
-    const SjisText text = ReplaceAll(hiragana, "\r\n", "");
+    SjisText joined;
+    const std::string_view text = WithoutLineBreaks(hiragana, joined);
 
     std::size_t size = 0;
     ForEachKanaWindow(text, [&](std::uint8_t row) { size += kEncodedKana[row].size; });
 
-    SjisText morse(size + sizeof(EncodedKana::bytes), '\0');
-    char* out = morse.data();
+    SjisText morse;
+    ReserveText(morse, size + 1);
+    // Signs are gathered in a small buffer that stays in cache and appended in blocks, so
+    // the large result is written once.
+    std::array<char, 4096> block;
+    std::size_t used = 0;
     ForEachKanaWindow(text, [&](std::uint8_t row) {
-        std::memcpy(out, kEncodedKana[row].bytes.data(), sizeof(EncodedKana::bytes));
-        out += kEncodedKana[row].size;
+        if (used + sizeof(EncodedKana::bytes) > block.size()) {
+            morse.append(block.data(), used);
+            used = 0;
+        }
+        std::memcpy(block.data() + used, kEncodedKana[row].bytes.data(),
+                    sizeof(EncodedKana::bytes));
+        used += kEncodedKana[row].size;
     });
-    morse.resize(size);
+    morse.append(block.data(), used);
     morse += '/';
     return morse;
 }

@@ -40,15 +40,15 @@ inline constexpr auto kKanaRowByCode = [] {
     return rows;
 }();
 
-// A sign of at most six dots and dashes as one number: a leading 1 marks its length, then
-// one bit per symbol, dash = 1. Longer signs or other bytes have no key.
+// A sign of at most six dots and dashes as one number: bit i is 1 where symbol i is a dash,
+// and a 1 above the symbols marks the length.
 inline constexpr std::size_t kMaxSignLength = 6;
 inline constexpr std::size_t kSignKeys = std::size_t{2} << kMaxSignLength;
 
 constexpr unsigned SignKey(std::string_view sign) {
-    unsigned key = 1;
-    for (const char symbol : sign) {
-        key = (key << 1) | (symbol == '-' ? 1u : 0u);
+    unsigned key = 1u << sign.size();
+    for (std::size_t i = 0; i < sign.size(); ++i) {
+        key |= (sign[i] == '-' ? 1u : 0u) << i;
     }
     return key;
 }
