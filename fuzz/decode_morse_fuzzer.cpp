@@ -12,6 +12,7 @@
 #include "conversion/tables.h"
 #include "support/check.h"
 #include "support/input.h"
+#include "support/reference.h"
 
 namespace {
 
@@ -25,13 +26,13 @@ using namespace kirune::fuzz;
 // Deletes one sign and its space at a time from the front of the text; what is left when
 // no space remains is never read. The letters are then paired from the first one, each
 // pair compared with every code of the kana table.
-SjisText ReferenceDecode(const SjisText& morse) {
+KIRUNE_REFERENCE SjisText ReferenceDecode(const SjisText& morse) {
     std::string text = kirune::ReplaceAll(morse, "\r\n", "");
     std::string letters;
     for (std::size_t space = text.find(' '); space != std::string::npos; space = text.find(' ')) {
         const std::string_view sign = std::string_view(text).substr(0, space);
         for (std::size_t row = 0; row < MorseCodes.size(); ++row) {
-            if (sign == MorseCodes[row]) {
+            if (SameBytes(sign, MorseCodes[row])) {
                 letters += CodeLetters[row];
             }
         }
@@ -41,7 +42,7 @@ SjisText ReferenceDecode(const SjisText& morse) {
     for (std::size_t i = 1; i <= letters.size() / 2; ++i) {
         const std::string_view pair = std::string_view(letters).substr(2 * i - 2, 2);
         for (std::size_t row = 0; row < KanaCodes.size(); ++row) {
-            if (pair == KanaCodes[row]) {
+            if (SameBytes(pair, KanaCodes[row])) {
                 kana += KanaChars[row];
             }
         }
@@ -49,14 +50,14 @@ SjisText ReferenceDecode(const SjisText& morse) {
     return kana;
 }
 
-bool IsKanaTableText(std::string_view text) {
+KIRUNE_REFERENCE bool IsKanaTableText(std::string_view text) {
     if (text.size() % 2 != 0) {
         return false;
     }
     for (std::size_t i = 0; i < text.size(); i += 2) {
         bool found = false;
         for (const auto kana : KanaChars) {
-            found = found || text.substr(i, 2) == kana;
+            found = found || SameBytes(text.substr(i, 2), kana);
         }
         if (!found) {
             return false;

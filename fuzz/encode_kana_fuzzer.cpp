@@ -13,6 +13,7 @@
 #include "conversion/tables.h"
 #include "support/check.h"
 #include "support/input.h"
+#include "support/reference.h"
 
 namespace {
 
@@ -26,13 +27,13 @@ using namespace kirune::fuzz;
 // Every byte position starts a two-byte window (the last one a single byte) that is
 // compared with every kana of the table; then every letter is compared with every letter
 // of the Morse table.
-SjisText ReferenceEncode(const SjisText& hiragana) {
+KIRUNE_REFERENCE SjisText ReferenceEncode(const SjisText& hiragana) {
     const std::string text = kirune::ReplaceAll(hiragana, "\r\n", "");
     std::string letters;
     for (std::size_t p = 1; p <= text.size(); ++p) {
         const std::string_view window = std::string_view(text).substr(p - 1, 2);
         for (std::size_t row = 0; row < KanaChars.size(); ++row) {
-            if (window == KanaChars[row]) {
+            if (SameBytes(window, KanaChars[row])) {
                 letters += KanaCodes[row];
             }
         }
@@ -40,7 +41,7 @@ SjisText ReferenceEncode(const SjisText& hiragana) {
     SjisText morse;
     for (const char letter : letters) {
         for (std::size_t row = 0; row < CodeLetters.size(); ++row) {
-            if (std::string_view(&letter, 1) == CodeLetters[row]) {
+            if (SameBytes(std::string_view(&letter, 1), CodeLetters[row])) {
                 morse += MorseCodes[row];
                 morse += ' ';
             }
@@ -49,18 +50,18 @@ SjisText ReferenceEncode(const SjisText& hiragana) {
     return morse + "/";
 }
 
-std::optional<char> LetterOfSign(std::string_view sign) {
+KIRUNE_REFERENCE std::optional<char> LetterOfSign(std::string_view sign) {
     for (std::size_t row = 0; row < MorseCodes.size(); ++row) {
-        if (sign == MorseCodes[row]) {
+        if (SameBytes(sign, MorseCodes[row])) {
             return CodeLetters[row][0];
         }
     }
     return std::nullopt;
 }
 
-bool IsKanaCode(std::string_view pair) {
+KIRUNE_REFERENCE bool IsKanaCode(std::string_view pair) {
     for (const auto code : KanaCodes) {
-        if (pair == code) {
+        if (SameBytes(pair, code)) {
             return true;
         }
     }
@@ -69,7 +70,7 @@ bool IsKanaCode(std::string_view pair) {
 
 // True for a run of Morse-table signs, each followed by one space, then "/", whose signs
 // read two by two spell codes of the kana table.
-bool IsEncoderOutput(std::string_view morse) {
+KIRUNE_REFERENCE bool IsEncoderOutput(std::string_view morse) {
     if (!morse.ends_with('/')) {
         return false;
     }

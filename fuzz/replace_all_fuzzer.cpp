@@ -10,6 +10,7 @@
 #include "shared/sjis_text.h"
 #include "support/check.h"
 #include "support/input.h"
+#include "support/reference.h"
 
 namespace {
 
@@ -19,8 +20,8 @@ using namespace kirune::fuzz;
 // Walks the text one character at a time from its start. At each character start an
 // occurrence of the search text is replaced and the walk goes on right behind it;
 // otherwise the character (a lead byte with the byte after it, or one byte) is copied.
-SjisText ReferenceReplaceAll(std::string_view text, std::string_view search,
-                             std::string_view replacement) {
+KIRUNE_REFERENCE SjisText ReferenceReplaceAll(std::string_view text, std::string_view search,
+                                              std::string_view replacement) {
     if (search.empty()) {
         return SjisText(text);
     }

@@ -17,6 +17,7 @@
 #include "conversion/tables.h"
 #include "support/check.h"
 #include "support/input.h"
+#include "support/reference.h"
 
 namespace {
 
@@ -29,8 +30,8 @@ unsigned char AsciiLower(unsigned char byte) {
 
 // The scan step by step, with 1-based positions: p next byte, c column, s start of the
 // output line, b last cut point (0 for none), q open quote, e existing break found.
-SjisText ReferenceWrap(std::string_view text, std::string_view breakString,
-                       std::string_view breakBytes, std::size_t maxColumn) {
+KIRUNE_REFERENCE SjisText ReferenceWrap(std::string_view text, std::string_view breakString,
+                                        std::string_view breakBytes, std::size_t maxColumn) {
     const std::size_t n = text.size();
     const auto at = [&](std::size_t position) {
         return static_cast<unsigned char>(text[position - 1]);
@@ -118,8 +119,9 @@ std::size_t CharacterWidth(std::string_view text, std::size_t start) {
 // boundary between two characters of `text` (divided from its start), so that no
 // double-byte character is ever split and nothing else is changed. Tracks every way the
 // bytes of `wrapped` read so far can line up with a boundary of `text`.
-bool IsInsertedAtCharacterBoundaries(std::string_view text, std::string_view wrapped,
-                                     std::string_view inserted) {
+KIRUNE_REFERENCE bool IsInsertedAtCharacterBoundaries(std::string_view text,
+                                                      std::string_view wrapped,
+                                                      std::string_view inserted) {
     if (inserted.empty()) {
         return wrapped == text;
     }
@@ -128,7 +130,7 @@ bool IsInsertedAtCharacterBoundaries(std::string_view text, std::string_view wra
     while (true) {
         std::vector<std::size_t> withInsertion = ends;
         for (const std::size_t end : ends) {
-            if (wrapped.substr(end).starts_with(inserted)) {
+            if (SameBytes(wrapped.substr(end, inserted.size()), inserted)) {
                 withInsertion.push_back(end + inserted.size());
             }
         }
@@ -140,7 +142,7 @@ bool IsInsertedAtCharacterBoundaries(std::string_view text, std::string_view wra
         const std::string_view character = text.substr(boundary, width);
         ends.clear();
         for (const std::size_t end : withInsertion) {
-            if (wrapped.substr(end, width) == character) {
+            if (SameBytes(wrapped.substr(end, width), character)) {
                 ends.push_back(end + width);
             }
         }
@@ -168,7 +170,7 @@ std::vector<std::string_view> Lines(std::string_view text) {
 // bytes, further lines of at most 61 and a last one of at most 64 (62 when it is the only
 // one); every line after the first starts with exactly one space, no line but the last
 // ends with one, and no line break ends the text.
-bool HasClipboardLineShape(std::string_view clipboard) {
+KIRUNE_REFERENCE bool HasClipboardLineShape(std::string_view clipboard) {
     if (clipboard.ends_with("\r\n")) {
         return false;
     }
