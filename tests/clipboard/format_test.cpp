@@ -19,6 +19,7 @@ struct FormatCase {
     const char* name;
     SjisText morse;
     std::vector<std::string> lines;
+    friend void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
 };
 
 const std::string kDotDash = ".- ";
@@ -71,6 +72,7 @@ struct LengthCase {
     const char* name;
     SjisText morse;
     std::vector<std::size_t> lineLengths;
+    friend void PrintTo(const LengthCase& c, std::ostream* os) { *os << c.name; }
 };
 
 const LengthCase kLengthCases[] = {
@@ -102,6 +104,7 @@ struct WrapCase {
     std::string breakBytes;
     std::size_t maxColumn;
     SjisText wrapped;
+    friend void PrintTo(const WrapCase& c, std::ostream* os) { *os << c.name; }
 };
 
 const WrapCase kWrapCases[] = {

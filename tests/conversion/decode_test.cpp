@@ -13,6 +13,7 @@ struct DecodeCase {
     const char* name;
     SjisText morse;
     SjisText hiragana;
+    friend void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
 };
 
 const DecodeCase kDecodeCases[] = {

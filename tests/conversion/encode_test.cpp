@@ -13,6 +13,7 @@ struct EncodeCase {
     const char* name;
     SjisText hiragana;
     SjisText morse;
+    friend void PrintTo(const EncodeCase& c, std::ostream* os) { *os << c.name; }
 };
 
 const EncodeCase kEncodeCases[] = {

@@ -17,6 +17,7 @@ TEST(IsLeadByte, CoversBothRangesAndNothingElse) {
 struct ReplaceCase {
     const char* name;
     std::string text, search, replacement, expected;
+    friend void PrintTo(const ReplaceCase& c, std::ostream* os) { *os << c.name; }
 };
 
 const ReplaceCase kReplaceCases[] = {

@@ -1,0 +1,29 @@
+#include "platform/error_box.h"
+
+#include <QMessageBox>
+#include <new>
+
+#include "platform/text_encoding.h"
+#include "shared/error_message.h"
+
+namespace kirune::platform {
+
+void ShowErrorBox(QWidget* parent, const SjisText& message) {
+    QMessageBox box(QMessageBox::Critical, QString::fromLatin1(kApplicationTitle),
+                    FromSjis(WithFullStop(message)), QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+void RunReportingFailures(QWidget* parent, const std::function<void()>& command) {
+    try {
+        command();
+    } catch (const std::bad_alloc&) {
+        ShowErrorBox(parent, ToSjis(QStringLiteral("メモリが足りません")));
+    } catch (const std::exception& failure) {
+        ShowErrorBox(parent, failure.what());
+    }
+}
+
+}  // namespace kirune::platform

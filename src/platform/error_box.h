@@ -1,0 +1,23 @@
+#pragma once
+
+#include <functional>
+
+#include "shared/sjis_text.h"
+
+class QWidget;
+
+namespace kirune::platform {
+
+// The application's title: its name, and the caption of its error boxes.
+inline constexpr char kApplicationTitle[] = "Kirune";
+
+// Shows `message` with a full stop added where it lacks one, in an error box over `parent`
+// that keeps the rest of the application disabled until its OK button closes it.
+void ShowErrorBox(QWidget* parent, const SjisText& message);
+
+// Runs one command of the window. A failure that escapes it is shown in the error box and
+// the program carries on: Qt cannot pass an exception on through its own event handling,
+// so each command is guarded where it is called.
+void RunReportingFailures(QWidget* parent, const std::function<void()>& command);
+
+}  // namespace kirune::platform

@@ -1,0 +1,28 @@
+#include "shared/error_message.h"
+
+namespace kirune {
+
+namespace {
+
+// The last character of a text is found by walking from its start: a trail byte may look
+// like a single-byte character on its own.
+std::string_view LastCharacter(std::string_view text) {
+    std::size_t start = 0;
+    for (std::size_t next = 0; next < text.size();) {
+        start = next;
+        next += IsLeadByte(static_cast<unsigned char>(text[next])) ? 2 : 1;
+    }
+    return text.substr(start);
+}
+
+}  // namespace
+
+SjisText WithFullStop(const SjisText& message) {
+    if (message.empty()) {
+        return message;
+    }
+    const auto lead = static_cast<unsigned char>(LastCharacter(message).front());
+    return lead > '.' ? message + "." : message;
+}
+
+}  // namespace kirune

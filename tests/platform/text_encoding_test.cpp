@@ -1,0 +1,109 @@
+#include "platform/text_encoding.h"
+
+#include <QTest>
+
+namespace kirune::platform {
+
+namespace {
+
+QByteArray Bytes(const SjisText& text) {
+    return QByteArray::fromStdString(text);
+}
+
+QString Units(std::initializer_list<char16_t> units) {
+    QString text;
+    for (char16_t unit : units) {
+        text += QChar(unit);
+    }
+    return text;
+}
+
+}  // namespace
+
+class TextEncodingTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void toSjis_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("sjis");
+        QTest::newRow("empty") << QString() << QByteArray();
+        QTest::newRow("ASCII") << QStringLiteral("-.- .- /") << QByteArray("-.- .- /");
+        QTest::newRow("kana") << QStringLiteral("かな") << QByteArray("\x82\xA9\x82\xC8");
+        QTest::newRow("punctuation") << QStringLiteral("、。") << QByteArray("\x81\x41\x81\x42");
+        QTest::newRow("half-width katakana") << QStringLiteral("ｱ") << QByteArray("\xB1");
+        QTest::newRow("voiced mark composes")
+            << QStringLiteral("か\u3099") << QByteArray("\x82\xAA" /* が */);
+        QTest::newRow("semi-voiced mark composes")
+            << QStringLiteral("は\u309A") << QByteArray("\x82\xCF" /* ぱ */);
+        QTest::newRow("LF becomes CR LF") << QStringLiteral("a\nb\n") << QByteArray("a\r\nb\r\n");
+        QTest::newRow("CR LF stays one break") << QStringLiteral("a\r\nb") << QByteArray("a\r\nb");
+        QTest::newRow("lone CR is a break") << QStringLiteral("a\rb") << QByteArray("a\r\nb");
+        QTest::newRow("CR CR LF LF") << QStringLiteral("\r\r\n\n") << QByteArray("\r\n\r\n\r\n");
+        QTest::newRow("paragraph separator") << QStringLiteral("a\u2029b") << QByteArray("a\r\nb");
+        QTest::newRow("line separator") << QStringLiteral("a\u2028b") << QByteArray("a\r\nb");
+        QTest::newRow("NUL is kept") << Units({u'a', 0, u'b'}) << QByteArray("a\0b", 3);
+        QTest::newRow("unmappable letter") << QStringLiteral("aéb") << QByteArray("a?b");
+        QTest::newRow("unmappable hangul") << QStringLiteral("한국") << QByteArray("??");
+        QTest::newRow("unmappable pair is one character")
+            << QStringLiteral("a\U0001F600b") << QByteArray("a?b");
+        QTest::newRow("neighbours of an unmappable character survive")
+            << QStringLiteral("か€な") << QByteArray("\x82\xA9?\x82\xC8");
+        QTest::newRow("lone high surrogate") << Units({u'a', 0xD800, u'b'}) << QByteArray("a?b");
+        QTest::newRow("lone low surrogate") << Units({u'a', 0xDC00, u'b'}) << QByteArray("a?b");
+        QTest::newRow("high surrogate at the end") << Units({u'a', 0xD83D}) << QByteArray("a?");
+        QTest::newRow("swapped pair") << Units({0xDE00, 0xD83D}) << QByteArray("??");
+    }
+
+    void toSjis() {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, sjis);
+        QCOMPARE(Bytes(ToSjis(text)), sjis);
+    }
+
+    void fromSjis_data() {
+        QTest::addColumn<QByteArray>("sjis");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << QByteArray() << QString();
+        QTest::newRow("kana") << QByteArray("\x82\xA9\x82\xC8") << QStringLiteral("かな");
+        QTest::newRow("CR LF stays") << QByteArray("a\r\nb\r\n") << QStringLiteral("a\r\nb\r\n");
+        QTest::newRow("lone LF") << QByteArray("a\nb") << QStringLiteral("a\nb");
+        QTest::newRow("lone CR") << QByteArray("a\rb") << QStringLiteral("a\rb");
+        QTest::newRow("wave dash") << QByteArray("\x81\x60") << QStringLiteral("～");
+        QTest::newRow("lone lead byte at the end")
+            << QByteArray("a\x82") << QStringLiteral("a\uFFFD");
+        QTest::newRow("lead byte before a space")
+            << QByteArray("\x82 a") << QStringLiteral("\uFFFD a");
+        QTest::newRow("lead byte before CR LF")
+            << QByteArray("\x82\r\nb") << QStringLiteral("\uFFFD\r\nb");
+        QTest::newRow("undefined double-byte code is one character")
+            << QByteArray("a\x85\x40z") << QStringLiteral("a\uFFFDz");
+        QTest::newRow("stray single bytes") << QByteArray("\x80\xA0\xFD\xFE\xFF")
+                                            << QStringLiteral("\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD");
+    }
+
+    void fromSjis() {
+        QFETCH(QByteArray, sjis);
+        QFETCH(QString, text);
+        QCOMPARE(FromSjis(sjis.toStdString()), text);
+    }
+
+    // Text Shift_JIS can hold comes back as it was, its line breaks as CR LF.
+    void roundTrip_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("kana and Morse") << QStringLiteral("かな\n-.- .- -. .- /");
+        QTest::newRow("kanji and symbols") << QStringLiteral("漢字①～∵髙﨑");
+        QTest::newRow("full and half width") << QStringLiteral("ＡＢｃ１ｱｲｳ abc 123");
+        QTest::newRow("empty lines") << QStringLiteral("\n\na\n\n");
+    }
+
+    void roundTrip() {
+        QFETCH(QString, text);
+        QCOMPARE(FromSjis(ToSjis(text)), QString(text).replace(u'\n', QStringLiteral("\r\n")));
+    }
+};
+
+}  // namespace kirune::platform
+
+QTEST_GUILESS_MAIN(kirune::platform::TextEncodingTest)
+#include "text_encoding_test.moc"

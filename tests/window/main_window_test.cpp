@@ -1,0 +1,437 @@
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodQueryEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <map>
+#include <memory>
+#include <new>
+#include <optional>
+#include <stdexcept>
+
+#include "Main.h"
+#include "platform/clipboard.h"
+#include "platform/text_box.h"
+
+Q_DECLARE_METATYPE(kirune::TOperations)
+
+namespace kirune {
+
+namespace {
+
+constexpr int kTimeout = 10000;
+
+// A clipboard that another program holds.
+class RefusingClipboard final : public platform::Clipboard {
+  public:
+    void PlaceText(const SjisText&) override { throw platform::ClipboardUnavailable(); }
+};
+
+RefusingClipboard refusingClipboard;
+
+SjisText OutOfMemory(const SjisText&) {
+    throw std::bad_alloc();
+}
+
+SjisText ForeignFailure(const SjisText&) {
+    throw std::runtime_error("Permission denied");
+}
+
+// What an error box showed, read while it was up.
+struct ShownBox {
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    Qt::WindowModality modality = Qt::NonModal;
+};
+
+// Presses `button` and, once an error box is up, reads it and closes it with OK. The
+// press only returns when the box is closed, so the box is looked for while it runs.
+std::optional<ShownBox> PressAndCloseErrorBox(QPushButton* button) {
+    std::optional<ShownBox> shown;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || shown) {
+            return;
+        }
+        shown = ShownBox{box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
+                         box->windowModality()};
+        box->button(QMessageBox::Ok)->click();
+    });
+    watcher.start(10);
+    button->click();
+    return shown;
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void cleanup() { window_.reset(); }
+
+    void commands_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("encode kana")
+            << "btnEncode" << QStringLiteral("かな") << QStringLiteral("-.- .- -. .- /");
+        QTest::newRow("encode nothing") << "btnEncode" << QString() << QStringLiteral("/");
+        QTest::newRow("encode voiced and small kana")
+            << "btnEncode" << QStringLiteral("がっこう")
+            << QStringLiteral("--. .- --.- ..- -.- --- ..- ..- /");
+        QTest::newRow("encode punctuation")
+            << "btnEncode" << QStringLiteral("きょう、はれ。")
+            << QStringLiteral(
+                   "-.- .. -..- --- ..- ..- --..-- --..-- .... .- .-. . .-.-.- .-.-.- /");
+        QTest::newRow("encode joins lines")
+            << "btnEncode" << QStringLiteral("か\nな") << QStringLiteral("-.- .- -. .- /");
+        QTest::newRow("encode drops other characters")
+            << "btnEncode" << QStringLiteral("あ ア い漢") << QStringLiteral(".- .- .. .. /");
+        QTest::newRow("encode composes a combining mark")
+            << "btnEncode" << QStringLiteral("か\u3099") << QStringLiteral("--. .- /");
+        QTest::newRow("decode Morse")
+            << "btnDecode" << QStringLiteral("-.- .- -. .- /") << QStringLiteral("かな");
+        QTest::newRow("decode nothing") << "btnDecode" << QString() << QString();
+        QTest::newRow("decode nothing readable")
+            << "btnDecode" << QStringLiteral("KA /") << QString();
+        QTest::newRow("decode a pasted copy")
+            << "btnDecode" << QStringLiteral("-.- .-\n -. .- /") << QStringLiteral("かな");
+    }
+
+    // A command overwrites everything in its target box and leaves its source alone.
+    void commands() {
+        QFETCH(QString, button);
+        QFETCH(QString, source);
+        QFETCH(QString, expected);
+        ShowWindow();
+        const bool encode = button == QLatin1String("btnEncode");
+        platform::TextBox* from = encode ? window_->mmHiragana : window_->mmMorse;
+        platform::TextBox* to = encode ? window_->mmMorse : window_->mmHiragana;
+        from->setPlainText(source);
+        to->setPlainText(QStringLiteral("typed by the user\nover two lines"));
+        window_->findChild<QPushButton*>(button)->click();
+        QCOMPARE(to->toPlainText(), expected);
+        QCOMPARE(from->toPlainText(), source);
+    }
+
+    // Encode then Decode leaves the kana-table characters of the text, on one line.
+    void encodeThenDecodeKeepsKanaOnly() {
+        ShowWindow();
+        window_->mmHiragana->setPlainText(QStringLiteral("今日はきょう\nですね。Hi"));
+        window_->btnEncode->click();
+        window_->btnDecode->click();
+        QCOMPARE(window_->mmHiragana->toPlainText(), QStringLiteral("はきょうですね。"));
+    }
+
+    void typingGoesIntoTheHiraganaBoxFromTheStart() {
+        ShowWindow();
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), window_->mmHiragana, kTimeout);
+        for (const char key : {'k', 'a', '\r', 'n', 'a'}) {
+            QTest::keyClick(window_->windowHandle(), key);
+        }
+        QCOMPARE(QByteArray::fromStdString(window_->mmHiragana->ReadSjis()),
+                 QByteArray("ka\r\nna"));
+    }
+
+    void tabOrder_data() {
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<QStringList>("visited");
+        QTest::newRow("Tab") << Qt::KeyboardModifiers()
+                             << QStringList{"mmMorse", "btnEncode", "btnDecode", "btnOptimumCopy",
+                                            "mmHiragana"};
+        QTest::newRow("Shift+Tab")
+            << Qt::KeyboardModifiers(Qt::ShiftModifier)
+            << QStringList{"btnOptimumCopy", "btnDecode", "btnEncode", "mmMorse", "mmHiragana"};
+    }
+
+    void tabOrder() {
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(QStringList, visited);
+        ShowWindow();
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), window_->mmHiragana, kTimeout);
+        for (const QString& name : visited) {
+            QTest::keyClick(window_->windowHandle(), Qt::Key_Tab, modifiers);
+            QCOMPARE(QApplication::focusWidget()->objectName(), name);
+        }
+        QVERIFY(window_->mmHiragana->toPlainText().isEmpty());
+        QVERIFY(window_->mmMorse->toPlainText().isEmpty());
+    }
+
+    void inputMethod_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<bool>("composes");
+        QTest::newRow("hiragana box") << "mmHiragana" << true;
+        QTest::newRow("Morse box") << "mmMorse" << false;
+    }
+
+    // Asked as Qt asks before it lets the input method compose in the focused box.
+    void inputMethod() {
+        QFETCH(QString, box);
+        QFETCH(bool, composes);
+        ShowWindow();
+        auto* target = window_->findChild<platform::TextBox*>(box);
+        target->setFocus();
+        QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::focusObject(), target, kTimeout);
+        QInputMethodQueryEvent query(Qt::ImEnabled);
+        QCoreApplication::sendEvent(QGuiApplication::focusObject(), &query);
+        QCOMPARE(query.value(Qt::ImEnabled).toBool(), composes);
+    }
+
+    void keyboard_data() {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<QString>("pressed");
+        QTest::addColumn<QString>("focusAfter");
+        QTest::addColumn<QString>("typed");
+        const Qt::KeyboardModifiers none;
+        const Qt::KeyboardModifiers alt(Qt::AltModifier);
+        const Qt::KeyboardModifiers shift(Qt::ShiftModifier);
+        const Qt::KeyboardModifiers altShift(Qt::AltModifier | Qt::ShiftModifier);
+        QTest::newRow("Alt+E in the hiragana box")
+            << "mmHiragana" << Qt::Key_E << alt << "btnEncode"
+            << "mmHiragana"
+            << "";
+        QTest::newRow("Alt+D in the Morse box") << "mmMorse" << Qt::Key_D << alt << "btnDecode"
+                                                << "mmMorse"
+                                                << "";
+        QTest::newRow("Alt+C in the Morse box") << "mmMorse" << Qt::Key_C << alt << "btnOptimumCopy"
+                                                << "mmMorse"
+                                                << "";
+        QTest::newRow("Alt+D on another button") << "btnEncode" << Qt::Key_D << alt << "btnDecode"
+                                                 << "btnEncode"
+                                                 << "";
+        QTest::newRow("Alt+Shift+E") << "mmHiragana" << Qt::Key_E << altShift << "btnEncode"
+                                     << "mmHiragana"
+                                     << "";
+        QTest::newRow("Alt+M") << "mmHiragana" << Qt::Key_M << alt << ""
+                               << "mmMorse"
+                               << "";
+        QTest::newRow("Alt+H") << "btnDecode" << Qt::Key_H << alt << ""
+                               << "mmHiragana"
+                               << "";
+        QTest::newRow("Alt+Shift+H") << "mmMorse" << Qt::Key_H << altShift << ""
+                                     << "mmHiragana"
+                                     << "";
+        QTest::newRow("E alone on a button") << "btnDecode" << Qt::Key_E << none << "btnEncode"
+                                             << "btnDecode"
+                                             << "";
+        QTest::newRow("Shift+E alone on a button")
+            << "btnDecode" << Qt::Key_E << shift << "btnEncode"
+            << "btnDecode"
+            << "";
+        QTest::newRow("C alone on its own button")
+            << "btnOptimumCopy" << Qt::Key_C << none << "btnOptimumCopy"
+            << "btnOptimumCopy"
+            << "";
+        QTest::newRow("D alone on a button") << "btnOptimumCopy" << Qt::Key_D << none << "btnDecode"
+                                             << "btnOptimumCopy"
+                                             << "";
+        QTest::newRow("H alone on a button") << "btnEncode" << Qt::Key_H << none << ""
+                                             << "mmHiragana"
+                                             << "";
+        QTest::newRow("M alone on a button") << "btnOptimumCopy" << Qt::Key_M << none << ""
+                                             << "mmMorse"
+                                             << "";
+        QTest::newRow("other letter on a button") << "btnEncode" << Qt::Key_X << none << ""
+                                                  << "btnEncode"
+                                                  << "";
+        QTest::newRow("E alone in the hiragana box") << "mmHiragana" << Qt::Key_E << none << ""
+                                                     << "mmHiragana"
+                                                     << "e";
+        QTest::newRow("D alone in the Morse box") << "mmMorse" << Qt::Key_D << none << ""
+                                                  << "mmMorse"
+                                                  << "d";
+        QTest::newRow("H alone in the Morse box") << "mmMorse" << Qt::Key_H << none << ""
+                                                  << "mmMorse"
+                                                  << "h";
+        QTest::newRow("Enter on a button") << "btnDecode" << Qt::Key_Return << none << "btnDecode"
+                                           << "btnDecode"
+                                           << "";
+        QTest::newRow("keypad Enter on a button")
+            << "btnEncode" << Qt::Key_Enter << Qt::KeyboardModifiers(Qt::KeypadModifier)
+            << "btnEncode"
+            << "btnEncode"
+            << "";
+        QTest::newRow("Space on a button") << "btnEncode" << Qt::Key_Space << none << "btnEncode"
+                                           << "btnEncode"
+                                           << "";
+        QTest::newRow("Enter in the hiragana box") << "mmHiragana" << Qt::Key_Return << none << ""
+                                                   << "mmHiragana"
+                                                   << "\n";
+    }
+
+    // Accelerators press buttons without taking the focus; letters are text in a box.
+    void keyboard() {
+        QFETCH(QString, focus);
+        QFETCH(Qt::Key, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(QString, pressed);
+        QFETCH(QString, focusAfter);
+        QFETCH(QString, typed);
+        ShowWindow();
+        auto* start = window_->findChild<QWidget*>(focus);
+        start->setFocus();
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), start, kTimeout);
+        std::map<QString, std::unique_ptr<QSignalSpy>> clicks;
+        for (QPushButton* button : window_->findChildren<QPushButton*>()) {
+            clicks[button->objectName()] =
+                std::make_unique<QSignalSpy>(button, &QPushButton::clicked);
+        }
+
+        QTest::keyClick(window_->windowHandle(), key, modifiers);
+
+        for (const auto& [name, spy] : clicks) {
+            if (name == pressed) {
+                QTRY_COMPARE_WITH_TIMEOUT(spy->count(), 1, kTimeout);
+            }
+        }
+        for (const auto& [name, spy] : clicks) {
+            QVERIFY2(spy->count() == (name == pressed ? 1 : 0), qPrintable(name));
+            QVERIFY2(name == pressed || !window_->findChild<QPushButton*>(name)->isDown(),
+                     qPrintable(name));
+        }
+        QCOMPARE(QApplication::focusWidget()->objectName(), focusAfter);
+        if (auto* box = qobject_cast<platform::TextBox*>(start)) {
+            QCOMPARE(box->toPlainText(), typed);
+        }
+    }
+
+    void clipboard_data() {
+        QTest::addColumn<QString>("morse");
+        QTest::addColumn<QString>("copied");
+        QTest::newRow("short text unchanged")
+            << QStringLiteral("-.- .- -. .- /") << QStringLiteral("-.- .- -. .- /");
+        QTest::newRow("long text in lines")
+            << QStringLiteral(
+                   ".- .- .. .. ..- ..- . . --- --- -.- .- -.- .. -.- ..- -.- . -.- --- ... "
+                   ".- ... .. ... ..- ... . ... --- - .- - .. - ..- - . - --- -. .- -. .. -. "
+                   "..- -. . -. --- /")
+            << QStringLiteral(
+                   ".- .- .. .. ..- ..- . . --- --- -.- .- -.- .. -.- ..- -.- .\r\n"
+                   " -.- --- ... .- ... .. ... ..- ... . ... --- - .- - .. - ..-\r\n"
+                   " - . - --- -. .- -. .. -. ..- -. . -. --- /");
+        QTest::newRow("space before a typed break goes")
+            << QStringLiteral(".- .- \n-- /") << QStringLiteral(".- .-\r\n-- /");
+        QTest::newRow("empty box, empty text item") << QString() << QString();
+    }
+
+    // The clipboard's old content is replaced by one text item; the Morse box stays.
+    void clipboard() {
+        QFETCH(QString, morse);
+        QFETCH(QString, copied);
+        ShowWindow();
+        QGuiApplication::clipboard()->setText(QStringLiteral("what was there before"));
+        window_->mmMorse->setPlainText(morse);
+        QTest::keyClick(window_->windowHandle(), Qt::Key_C, Qt::AltModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), copied, kTimeout);
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        QCOMPARE(data->formats(), QStringList{QStringLiteral("text/plain")});
+        QCOMPARE(window_->mmMorse->toPlainText(), morse);
+    }
+
+    void undo_data() {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("encode") << "btnEncode";
+        QTest::newRow("decode") << "btnDecode";
+    }
+
+    // One Ctrl+Z in the target box brings back everything the command overwrote.
+    void undo() {
+        QFETCH(QString, button);
+        ShowWindow();
+        const bool encode = button == QLatin1String("btnEncode");
+        platform::TextBox* from = encode ? window_->mmHiragana : window_->mmMorse;
+        platform::TextBox* to = encode ? window_->mmMorse : window_->mmHiragana;
+        from->setPlainText(encode ? QStringLiteral("かな") : QStringLiteral("-.- .- -. .- /"));
+        to->setFocus();
+        QTest::keyClicks(to, QStringLiteral("first"));
+        QTest::keyClick(to, Qt::Key_Return);
+        QTest::keyClicks(to, QStringLiteral("second"));
+        const QString typed = to->toPlainText();
+        window_->findChild<QPushButton*>(button)->click();
+        QVERIFY(to->toPlainText() != typed);
+        const QString written = to->toPlainText();
+
+        QTest::keyClick(to, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(to->toPlainText(), typed);
+        QTest::keyClick(to, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(to->toPlainText(), written);
+    }
+
+    void errors_data() {
+        QTest::addColumn<TOperations>("operations");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("message");
+        const QString outOfMemory = QStringLiteral("メモリが足りません.");
+        TOperations refusing = TOperations::Real();
+        refusing.clipboard = &refusingClipboard;
+        TOperations encodeFails = TOperations::Real();
+        encodeFails.encode = OutOfMemory;
+        TOperations decodeFails = TOperations::Real();
+        decodeFails.decode = OutOfMemory;
+        TOperations formatFails = TOperations::Real();
+        formatFails.formatForClipboard = OutOfMemory;
+        TOperations foreign = TOperations::Real();
+        foreign.encode = ForeignFailure;
+        QTest::newRow("clipboard held elsewhere")
+            << refusing << "btnOptimumCopy"
+            << QStringLiteral("クリップボードを開くことができません.");
+        QTest::newRow("encode out of memory") << encodeFails << "btnEncode" << outOfMemory;
+        QTest::newRow("decode out of memory") << decodeFails << "btnDecode" << outOfMemory;
+        QTest::newRow("copy out of memory") << formatFails << "btnOptimumCopy" << outOfMemory;
+        QTest::newRow("other failure")
+            << foreign << "btnEncode" << QStringLiteral("Permission denied.");
+    }
+
+    // A failed command shows why in an error box, then the program carries on with both
+    // boxes and the clipboard as they were.
+    void errors() {
+        QFETCH(TOperations, operations);
+        QFETCH(QString, button);
+        QFETCH(QString, message);
+        ShowWindow(operations);
+        const QString hiragana = QStringLiteral("かな");
+        const QString morse = QStringLiteral("-- --- /");
+        window_->mmHiragana->setPlainText(hiragana);
+        window_->mmMorse->setPlainText(morse);
+        QGuiApplication::clipboard()->setText(QStringLiteral("what was there before"));
+
+        const std::optional<ShownBox> shown =
+            PressAndCloseErrorBox(window_->findChild<QPushButton*>(button));
+
+        QVERIFY2(shown, "no error box was shown");
+        QCOMPARE(shown->title, QStringLiteral("Kirune"));
+        QCOMPARE(shown->text, message);
+        QCOMPARE(shown->icon, QMessageBox::Critical);
+        QCOMPARE(shown->buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(shown->modality, Qt::ApplicationModal);
+        QCOMPARE(window_->mmHiragana->toPlainText(), hiragana);
+        QCOMPARE(window_->mmMorse->toPlainText(), morse);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("what was there before"));
+        QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == nullptr, kTimeout);
+        QVERIFY(window_->isVisible());
+    }
+
+  private:
+    void ShowWindow(const TOperations& operations = TOperations::Real()) {
+        window_ = std::make_unique<TfrmMain>(operations);
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    }
+
+    std::unique_ptr<TfrmMain> window_;
+};
+
+}  // namespace kirune
+
+QTEST_MAIN(kirune::MainWindowTest)
+#include "main_window_test.moc"
