@@ -116,44 +116,30 @@ struct TypedText {
     SjisText sjis;
 };
 
+// Every way a line break can be typed.
+constexpr std::u16string_view kLineBreaks[] = {u"\n", u"\r\n", u"\r", u"\u2028", u"\u2029"};
+
 TypedText TypedTextFrom(std::string_view bytes) {
+    constexpr std::size_t kKana = kirune::KanaChars.size();
     TypedText typed;
     for (const char ch : bytes) {
         const auto byte = static_cast<unsigned char>(ch);
-        if (byte < kirune::KanaChars.size()) {
+        if (byte < kKana) {
             typed.text += QChar(UnicodeOfKana(kirune::KanaChars[byte]));
             typed.sjis += kirune::KanaChars[byte];
-            continue;
-        }
-        if (byte == 77 && typed.text.endsWith(u'\r')) {
-            // Right after a lone CR, an LF joins it into one CR LF break.
-            typed.text += u'\n';
-            continue;
-        }
-        switch (byte) {
-            case 77:
-                typed.text += u'\n';
-                break;
-            case 78:
-                typed.text += u"\r\n";
-                break;
-            case 79:
-                typed.text += u'\r';
-                break;
-            case 80:
-                typed.text += QChar(0x2028);
-                break;
-            case 81:
-                typed.text += QChar(0x2029);
-                break;
-            default: {
-                const char ascii = static_cast<char>(0x20 + byte % 0x5F);
-                typed.text += QChar(ascii);
-                typed.sjis += ascii;
-                continue;
+        } else if (byte < kKana + std::size(kLineBreaks)) {
+            const std::u16string_view lineBreak = kLineBreaks[byte - kKana];
+            // An LF right after a lone CR joins it into one CR LF break.
+            const bool joins = typed.text.endsWith(u'\r') && lineBreak.front() == u'\n';
+            typed.text.append(QStringView(lineBreak.data(), lineBreak.size()));
+            if (!joins) {
+                typed.sjis += "\r\n";
             }
+        } else {
+            const char ascii = static_cast<char>(0x20 + byte % 0x5F);
+            typed.text += QChar(ascii);
+            typed.sjis += ascii;
         }
-        typed.sjis += "\r\n";
     }
     return typed;
 }
