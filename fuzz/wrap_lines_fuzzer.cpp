@@ -117,40 +117,52 @@ std::size_t CharacterWidth(std::string_view text, std::size_t start) {
 
 // True when `wrapped` is `text` with at most one copy of `inserted` put in at each
 // boundary between two characters of `text` (divided from its start), so that no
-// double-byte character is ever split and nothing else is changed. Tracks every way the
-// bytes of `wrapped` read so far can line up with a boundary of `text`.
+// double-byte character is ever split and nothing else is changed. At each boundary it
+// keeps every number of insertions so far that lines `wrapped` up with `text`; there is
+// seldom more than one.
 KIRUNE_REFERENCE bool IsInsertedAtCharacterBoundaries(std::string_view text,
                                                       std::string_view wrapped,
                                                       std::string_view inserted) {
     if (inserted.empty()) {
-        return wrapped == text;
+        return SameBytes(wrapped, text);
     }
-    std::vector<std::size_t> ends = {0};  // positions in `wrapped` matching the boundary
+    const std::size_t length = inserted.size();
+    if (wrapped.size() < text.size() || (wrapped.size() - text.size()) % length != 0) {
+        return false;
+    }
+    const std::size_t total = (wrapped.size() - text.size()) / length;
+    std::vector<char> possible(total + 1, 0);  // by the number of insertions so far
+    possible[0] = 1;
+    std::size_t lo = 0, hi = 0;  // every possible number lies in [lo, hi]
     std::size_t boundary = 0;
+    const auto at = [&](std::size_t insertions) { return boundary + insertions * length; };
     while (true) {
-        std::vector<std::size_t> withInsertion = ends;
-        for (const std::size_t end : ends) {
-            if (SameBytes(wrapped.substr(end, inserted.size()), inserted)) {
-                withInsertion.push_back(end + inserted.size());
+        // From the highest number down, so that no boundary takes two insertions.
+        for (std::size_t k = hi + 1; k-- > lo;) {
+            if (possible[k] && k < total && SameBytes(wrapped.substr(at(k), length), inserted)) {
+                possible[k + 1] = 1;
+                hi = std::max(hi, k + 1);
             }
         }
         if (boundary == text.size()) {
-            return std::find(withInsertion.begin(), withInsertion.end(), wrapped.size()) !=
-                   withInsertion.end();
+            return possible[total] != 0;
         }
         const std::size_t width = CharacterWidth(text, boundary);
         const std::string_view character = text.substr(boundary, width);
-        ends.clear();
-        for (const std::size_t end : withInsertion) {
-            if (SameBytes(wrapped.substr(end, width), character)) {
-                ends.push_back(end + width);
+        std::size_t newLo = total + 1, newHi = 0;
+        for (std::size_t k = lo; k <= hi; ++k) {
+            if (possible[k] && SameBytes(wrapped.substr(at(k), width), character)) {
+                newLo = std::min(newLo, k);
+                newHi = k;
+            } else {
+                possible[k] = 0;
             }
         }
-        std::sort(ends.begin(), ends.end());
-        ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
-        if (ends.empty()) {
+        if (newLo > total) {
             return false;
         }
+        lo = newLo;
+        hi = newHi;
         boundary += width;
     }
 }
@@ -196,9 +208,12 @@ KIRUNE_REFERENCE bool HasClipboardLineShape(std::string_view clipboard) {
     return true;
 }
 
+// Kana-table text from the data, one kana per byte. Its Encode result runs to about nine
+// bytes a kana, so a couple of hundred kana already give dozens of clipboard lines.
 SjisText KanaTextFrom(std::string_view bytes) {
+    constexpr std::size_t kMaxKana = 200;
     SjisText kana;
-    for (const char ch : bytes) {
+    for (const char ch : bytes.substr(0, kMaxKana)) {
         kana += kirune::KanaChars[static_cast<unsigned char>(ch) % kirune::KanaChars.size()];
     }
     return kana;
