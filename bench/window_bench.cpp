@@ -7,7 +7,8 @@
 //   kirune_window_bench encode|decode BYTES   one measurement (what the driver starts)
 //
 // Encode is given BYTES of random hiragana (Shift_JIS, two bytes a kana); Decode is given
-// the Morse text that Encode makes of them, about five times as long, on one line.
+// the Morse text that Encode makes of them, about five times as long, on one line. The
+// box a command writes holds an earlier result of the same size.
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -36,8 +37,8 @@ constexpr long kKiB = 1024;
 constexpr long kMiB = 1024 * kKiB;
 
 // Random kana of the table, exactly `size` bytes.
-SjisText RandomKana(std::size_t size) {
-    std::mt19937 random(42);
+SjisText RandomKana(std::size_t size, unsigned seed) {
+    std::mt19937 random(seed);
     std::uniform_int_distribution<std::size_t> row(0, kirune::KanaChars.size() - 1);
     SjisText text;
     text.reserve(size);
@@ -82,11 +83,16 @@ int Measure(const std::string& command, long size) {
     kirune::platform::TextBox* source = encode ? window.mmHiragana : window.mmMorse;
     kirune::platform::TextBox* target = encode ? window.mmMorse : window.mmHiragana;
     QPushButton* button = encode ? window.btnEncode : window.btnDecode;
-    {
-        const SjisText kana = RandomKana(static_cast<std::size_t>(size));
-        source->WriteSjis(encode ? kana : kirune::EncodeKana(kana));
-    }
+    // The target holds the result of an earlier command on another text of the same size,
+    // which the command overwrites and keeps for undo.
+    const auto input = [&](unsigned seed) {
+        const SjisText kana = RandomKana(static_cast<std::size_t>(size), seed);
+        return encode ? kana : kirune::EncodeKana(kana);
+    };
+    source->WriteSjis(input(1));
+    target->WriteSjis(encode ? kirune::EncodeKana(input(2)) : kirune::DecodeMorse(input(2)));
     LayOutAndPaint(&window, source);
+    LayOutAndPaint(&window, target);
 
     const double cpuBefore = CpuSeconds();
     QElapsedTimer timer;
