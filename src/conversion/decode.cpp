@@ -66,7 +66,8 @@ class LetterPairs {
         }
         const auto row = detail::kKanaRowByCode[detail::PairKey(pending_, letter)];
         if (row != detail::kNoRow) {
-            kana_ += KanaChars[row];
+            kana_.push_back(KanaChars[row][0]);
+            kana_.push_back(KanaChars[row][1]);
         }
         pending_ = '\0';
     }

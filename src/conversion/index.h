@@ -18,27 +18,20 @@ constexpr unsigned PairKey(unsigned char first, unsigned char second) {
     return (static_cast<unsigned>(first) << 8) | second;
 }
 
-// Kana row by its two Shift_JIS bytes.
-inline constexpr auto kKanaRowByChar = [] {
+// Row of each two-byte entry by its bytes.
+template <std::size_t N>
+constexpr std::array<std::uint8_t, 0x10000> RowsByPair(
+    const std::array<std::string_view, N>& entries) {
     std::array<std::uint8_t, 0x10000> rows{};
     rows.fill(kNoRow);
-    for (std::size_t row = 0; row < KanaChars.size(); ++row) {
-        const auto kana = KanaChars[row];
-        rows[PairKey(kana[0], kana[1])] = static_cast<std::uint8_t>(row);
+    for (std::size_t row = 0; row < N; ++row) {
+        rows[PairKey(entries[row][0], entries[row][1])] = static_cast<std::uint8_t>(row);
     }
     return rows;
-}();
+}
 
-// Kana row by its two code letters.
-inline constexpr auto kKanaRowByCode = [] {
-    std::array<std::uint8_t, 0x10000> rows{};
-    rows.fill(kNoRow);
-    for (std::size_t row = 0; row < KanaCodes.size(); ++row) {
-        const auto code = KanaCodes[row];
-        rows[PairKey(code[0], code[1])] = static_cast<std::uint8_t>(row);
-    }
-    return rows;
-}();
+inline constexpr auto kKanaRowByChar = RowsByPair(KanaChars);
+inline constexpr auto kKanaRowByCode = RowsByPair(KanaCodes);
 
 // A sign of at most six dots and dashes as one number: bit i is 1 where symbol i is a dash,
 // and a 1 above the symbols marks the length.

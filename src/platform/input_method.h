@@ -3,10 +3,13 @@
 namespace kirune::platform {
 
 // Asks the desktop's input method to open in its native (hiragana) mode for the focused
-// box. Does nothing where no input method framework that can be asked is running.
+// box. Talks to fcitx5 over the session bus when it runs; does nothing, without waiting,
+// where no input method framework that can be asked is running. Returns at once: the
+// request and its few retries run from the event loop.
 void OpenNativeInputMethod();
 
-// Asks the desktop's input method to switch off for the focused box.
+// Asks the desktop's input method to switch off for the focused box, so that keys type
+// Latin letters. Same conditions as above.
 void CloseInputMethod();
 
 }  // namespace kirune::platform
