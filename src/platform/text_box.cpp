@@ -10,6 +10,7 @@
 #include <memory>
 #include <utility>
 
+#include "platform/clipboard.h"
 #include "platform/input_method.h"
 #include "platform/long_lines.h"
 #include "platform/text_encoding.h"
@@ -198,10 +199,8 @@ void TextBox::inputMethodEvent(QInputMethodEvent* event) {
 // Only plain text: the cut lines joined again.
 QMimeData* TextBox::createMimeDataFromSelection() const {
     const QTextCursor selection = textCursor();
-    auto* data = new QMimeData;
-    data->setText(
+    return NewTextItem(
         PlainText(TextBetween(*document(), selection.selectionStart(), selection.selectionEnd())));
-    return data;
 }
 
 // Pasted and dropped text, with long lines cut as the program's own writes cut them.
