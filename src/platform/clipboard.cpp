@@ -2,6 +2,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
 
 #include "platform/text_encoding.h"
 
@@ -20,7 +21,7 @@ class QtClipboard final : public Clipboard {
   public:
     void PlaceText(const SjisText& text) override {
         QClipboard* clipboard = QGuiApplication::clipboard();
-        clipboard->setText(FromSjis(text), QClipboard::Clipboard);
+        clipboard->setMimeData(NewTextItem(FromSjis(text)), QClipboard::Clipboard);
         if (OwnershipShowsSuccess() && !clipboard->ownsClipboard()) {
             throw ClipboardUnavailable();
         }
@@ -36,6 +37,14 @@ Error ClipboardUnavailable() {
 Clipboard& SystemClipboard() {
     static QtClipboard clipboard;
     return clipboard;
+}
+
+QMimeData* NewTextItem(const QString& text) {
+    auto* item = new QMimeData;
+    // Qt reads plain text bytes as UTF-8, and hands them out as they are for every text
+    // type asked for.
+    item->setData(QStringLiteral("text/plain"), text.toUtf8());
+    return item;
 }
 
 }  // namespace kirune::platform

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QString>
+
 #include "shared/error_message.h"
 #include "shared/sjis_text.h"
+
+class QMimeData;
 
 namespace kirune::platform {
 
@@ -22,5 +26,11 @@ Error ClipboardUnavailable();
 
 // The desktop's clipboard.
 Clipboard& SystemClipboard();
+
+// A plain text item for the clipboard or a drag, held as the UTF-8 bytes that other
+// programs ask for. Made now, they need no memory when the text is handed over: the X11
+// clipboard would convert the text then, outside any handler that could report a failure,
+// and the program would end when memory is short.
+QMimeData* NewTextItem(const QString& text);
 
 }  // namespace kirune::platform

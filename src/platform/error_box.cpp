@@ -16,13 +16,19 @@ void ShowErrorBox(QWidget* parent, const SjisText& message) {
     box.exec();
 }
 
+void ShowFailure(QWidget* parent, const std::exception& failure) {
+    if (dynamic_cast<const std::bad_alloc*>(&failure) != nullptr) {
+        ShowErrorBox(parent, ToSjis(QStringLiteral("メモリが足りません")));
+    } else {
+        ShowErrorBox(parent, failure.what());
+    }
+}
+
 void RunReportingFailures(QWidget* parent, const std::function<void()>& command) {
     try {
         command();
-    } catch (const std::bad_alloc&) {
-        ShowErrorBox(parent, ToSjis(QStringLiteral("メモリが足りません")));
     } catch (const std::exception& failure) {
-        ShowErrorBox(parent, failure.what());
+        ShowFailure(parent, failure);
     }
 }
 

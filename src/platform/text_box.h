@@ -14,7 +14,9 @@ enum class InputMode {
 
 // A multi-line text box read and written as Shift_JIS: lines wrap on screen without
 // becoming line breaks, the vertical scroll bar is always there, Tab moves the focus on,
-// and the program sets no length limit.
+// and the program sets no length limit. Lines of any length stay quick to show and edit:
+// a long line is held in several blocks (platform/long_lines.h), so the box's text is
+// what ReadSjis and the clipboard give, not toPlainText().
 class TextBox : public QPlainTextEdit {
     Q_OBJECT
 
@@ -24,8 +26,10 @@ class TextBox : public QPlainTextEdit {
     // The whole text, lines joined by CR LF.
     SjisText ReadSjis() const;
 
-    // Replaces the whole text as one undo step, so Ctrl+Z brings back what was overwritten.
-    // Nothing happens when the text is the same.
+    // Replaces the whole text as one undo step, so Ctrl+Z brings back what was overwritten;
+    // the steps before it are forgotten, so that the texts only they could bring back do
+    // not take memory for ever. Nothing happens when the text is the same. Should it fail
+    // (no memory), the box is as it was.
     void WriteSjis(const SjisText& text);
 
     // Qt asks both through the event and through the invokable form.
@@ -34,6 +38,10 @@ class TextBox : public QPlainTextEdit {
 
   protected:
     void focusInEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    QMimeData* createMimeDataFromSelection() const override;
+    void insertFromMimeData(const QMimeData* source) override;
 
   private:
     InputMode inputMode_;

@@ -93,15 +93,22 @@ std::string_view WithoutLineBreaks(const SjisText& text, SjisText& storage) {
 
 void ReserveText(SjisText& text, std::size_t size) {
     text.reserve(size);
+    AdviseHugePages(text.data(), size);
+}
+
+void AdviseHugePages(const void* data, std::size_t size) {
 #ifdef MADV_HUGEPAGE
     constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
-    const auto begin = reinterpret_cast<std::uintptr_t>(text.data());
+    const auto begin = reinterpret_cast<std::uintptr_t>(data);
     const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
     const std::uintptr_t last = (begin + size) & ~(kHugePage - 1);
     if (last > first) {
         // Only a hint: where the system has no huge pages, ordinary ones serve as before.
         madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
     }
+#else
+    (void)data;
+    (void)size;
 #endif
 }
 

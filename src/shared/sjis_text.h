@@ -28,4 +28,7 @@ std::string_view WithoutLineBreaks(const SjisText& text, SjisText& storage);
 // touching a fresh page costs far more than writing it, and megabyte texts touch thousands.
 void ReserveText(SjisText& text, std::size_t size);
 
+// Asks for the memory of a large buffer, not yet written, to be backed by huge pages.
+void AdviseHugePages(const void* data, std::size_t size);
+
 }  // namespace kirune

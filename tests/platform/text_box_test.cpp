@@ -1,9 +1,15 @@
 #include "platform/text_box.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QInputMethodQueryEvent>
 #include <QTest>
+#include <QTextBlock>
 #include <memory>
+
+#include "platform/long_lines.h"
+#include "platform/text_encoding.h"
 
 Q_DECLARE_METATYPE(kirune::platform::InputMode)
 
@@ -37,6 +43,28 @@ void Type(QWidget* box, const QString& text) {
             QCoreApplication::sendEvent(box, &commit);
         }
     }
+}
+
+// `piece` repeated to exactly `length` characters.
+QString Repeated(const QString& piece, qsizetype length) {
+    return piece.repeated(length / piece.size() + 1).left(length);
+}
+
+// Longer than a block holds: the line is cut twice or more.
+constexpr qsizetype kCutLine = 2 * kLongLine + kLongLine / 2;
+
+// Puts `text` into the box as the user does: through the clipboard.
+void Paste(QWidget* box, const QString& text) {
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+}
+
+// What the user gets from the box: all of it, through the clipboard.
+QString CopyAll(QWidget* box) {
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+    return QGuiApplication::clipboard()->text();
 }
 
 }  // namespace
@@ -97,6 +125,174 @@ class TextBoxTest : public QObject {
         box_->WriteSjis("abc");
         QCOMPARE(box_->document()->revision(), revision);
         QCOMPARE(box_->textCursor().position(), 2);
+    }
+
+    // A text of long lines written into the box reads back as it was, however the box holds
+    // its lines.
+    void longLinesReadBackWhole_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Morse") << Repeated(QStringLiteral("-.- .- --..-- "), kCutLine);
+        QTest::newRow("kana") << Repeated(QStringLiteral("きょうは、はれっ。"), kCutLine);
+        QTest::newRow("no place to wrap") << QString(kCutLine, u'x');
+        QTest::newRow("long and short lines")
+            << Repeated(QStringLiteral("-. "), kCutLine) + QStringLiteral("\n\nab\n") +
+                   Repeated(QStringLiteral("か"), kCutLine) + QStringLiteral("\n");
+    }
+
+    void longLinesReadBackWhole() {
+        QFETCH(QString, text);
+        const SjisText sjis = ToSjis(text);
+        box_->WriteSjis(sjis);
+        QCOMPARE(Bytes(box_->ReadSjis()), Bytes(sjis));
+        QCOMPARE(CopyAll(box_), text);
+    }
+
+    // Pasted text, the user's line breaks in any form included, copies back whole.
+    void pastedTextCopiesBackWhole_data() {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("copied");
+        const QString morse = Repeated(QStringLiteral("-.- .- "), kCutLine);
+        const QString pairs = Repeated(QStringLiteral("\U0001F600"), kCutLine);
+        const QString marks = Repeated(QStringLiteral("か\u3099"), kCutLine);
+        QTest::newRow("short") << QStringLiteral("かな") << QStringLiteral("かな");
+        QTest::newRow("Morse") << morse << morse;
+        QTest::newRow("surrogate pairs") << pairs << pairs;
+        QTest::newRow("combining marks") << marks << marks;
+        QTest::newRow("every line break")
+            << morse + QStringLiteral("\r\n") + morse + QStringLiteral("\r") + morse +
+                   QStringLiteral("\u2029a\nb")
+            << morse + QStringLiteral("\n") + morse + QStringLiteral("\n") + morse +
+                   QStringLiteral("\na\nb");
+    }
+
+    void pastedTextCopiesBackWhole() {
+        QFETCH(QString, pasted);
+        QFETCH(QString, copied);
+        Paste(box_, pasted);
+        QCOMPARE(CopyAll(box_), copied);
+        QCOMPARE(Bytes(box_->ReadSjis()), Bytes(ToSjis(copied)));
+    }
+
+    // Where a long line is cut, it could wrap on screen anyway: the cut shows as a wrap.
+    void cutsComeWhereLinesMayWrap_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("endsBlock");
+        QTest::addColumn<QString>("neverStartsBlock");
+        QTest::newRow("Morse after a space")
+            << Repeated(QStringLiteral("-.- .- "), kCutLine) << QStringLiteral(" ") << QString();
+        QTest::newRow("kana not before small kana or a full stop")
+            << Repeated(QStringLiteral("かっ。"), kCutLine) << QString() << QStringLiteral("っ。");
+        QTest::newRow("not inside a surrogate pair")
+            << Repeated(QStringLiteral("\U0001F600"), kCutLine) << QString()
+            << QString(QChar(0xDE00));
+        QTest::newRow("not before a combining mark")
+            << Repeated(QStringLiteral("か\u3099"), kCutLine) << QString()
+            << QStringLiteral("\u3099");
+    }
+
+    void cutsComeWhereLinesMayWrap() {
+        QFETCH(QString, line);
+        QFETCH(QString, endsBlock);
+        QFETCH(QString, neverStartsBlock);
+        Paste(box_, line);
+        int blocks = 0;
+        for (QTextBlock block = box_->document()->firstBlock(); block.isValid();
+             block = block.next(), ++blocks) {
+            const QString text = block.text();
+            QVERIFY2(text.size() <= kLongLine, "a block holds more than a cut line");
+            if (block.next().isValid() && !endsBlock.isEmpty()) {
+                QVERIFY2(text.endsWith(endsBlock), qPrintable(text.right(8)));
+            }
+            if (block != box_->document()->firstBlock()) {
+                QVERIFY2(!neverStartsBlock.contains(text.front()), qPrintable(text.left(8)));
+            }
+        }
+        QVERIFY(blocks > 2);
+    }
+
+    // Keys by a cut in a long line do to the text what they do anywhere else: the cut is
+    // no character of it.
+    void keysAtACut_data() {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<int>("changeAt");
+        // Positions and changes counted from the cut: position 0 ends the block before it,
+        // position 1 starts the block after it; character 0 is the first after the cut.
+        QTest::newRow("Enter at the end of the block before") << 0 << Qt::Key_Return << 0;
+        QTest::newRow("Enter at the start of the block after") << 1 << Qt::Key_Return << 0;
+        QTest::newRow("Enter before the cut") << -1 << Qt::Key_Return << -1;
+        QTest::newRow("Enter after the cut") << 2 << Qt::Key_Return << 1;
+        QTest::newRow("Backspace at the end of the block before") << 0 << Qt::Key_Backspace << -1;
+        QTest::newRow("Backspace at the start of the block after") << 1 << Qt::Key_Backspace << -1;
+        QTest::newRow("Delete at the end of the block before") << 0 << Qt::Key_Delete << 0;
+        QTest::newRow("Delete at the start of the block after") << 1 << Qt::Key_Delete << 0;
+    }
+
+    void keysAtACut() {
+        QFETCH(int, position);
+        QFETCH(Qt::Key, key);
+        QFETCH(int, changeAt);
+        const QString line = Repeated(QStringLiteral("-.- .- "), kCutLine);
+        box_->WriteSjis(ToSjis(line));
+        // The cut in the middle, after a block that goes on with the line itself.
+        const QTextBlock afterCut = box_->document()->firstBlock().next().next();
+        QVERIFY(ContinuesLine(afterCut));
+        const int cut = afterCut.position() - 1;
+        QTextCursor cursor = box_->textCursor();
+        cursor.setPosition(cut + position);
+        box_->setTextCursor(cursor);
+
+        QTest::keyClick(box_, key);
+
+        // The text before the cut is one character shorter than the document before it.
+        const qsizetype at = cut - 1 + changeAt;
+        const QString expected = key == Qt::Key_Return      ? QString(line).insert(at, u'\n')
+                                 : key == Qt::Key_Backspace ? QString(line).remove(at, 1)
+                                                            : QString(line).remove(at, 1);
+        QCOMPARE(Bytes(box_->ReadSjis()), Bytes(ToSjis(expected)));
+        QTest::keyClick(box_, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(Bytes(box_->ReadSjis()), Bytes(ToSjis(line)));
+    }
+
+    // A line break the input method commits in the middle of a cut line is kept.
+    void inputMethodCommitsALineBreak() {
+        const QString line = Repeated(QStringLiteral("かな"), kCutLine);
+        box_->WriteSjis(ToSjis(line));
+        const QTextBlock afterCut = box_->document()->firstBlock().next();
+        QVERIFY(ContinuesLine(afterCut));
+        QTextCursor cursor = box_->textCursor();
+        cursor.setPosition(afterCut.position() + 1);
+        box_->setTextCursor(cursor);
+        const qsizetype at = afterCut.position();
+
+        Type(box_, QStringLiteral("あ\nい"));
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("う\nえ"));
+        QCoreApplication::sendEvent(box_, &commit);
+
+        QCOMPARE(Bytes(box_->ReadSjis()),
+                 Bytes(ToSjis(QString(line).insert(at, QStringLiteral("あ\nいう\nえ")))));
+    }
+
+    // Ctrl+Z after a write brings back what was there, long lines and all; Ctrl+Shift+Z
+    // the written text.
+    void undoAfterAWrite_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("short") << QStringLiteral("ab\ncd") << QStringLiteral("かな");
+        QTest::newRow("long") << Repeated(QStringLiteral("-.- "), kCutLine) + QStringLiteral("\nab")
+                              << Repeated(QStringLiteral(".- -. "), kCutLine);
+    }
+
+    void undoAfterAWrite() {
+        QFETCH(QString, before);
+        QFETCH(QString, written);
+        Paste(box_, before);
+        box_->WriteSjis(ToSjis(written));
+        QTest::keyClick(box_, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(CopyAll(box_), before);
+        QTest::keyClick(box_, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(CopyAll(box_), written);
     }
 
     void inputMethod_data() {

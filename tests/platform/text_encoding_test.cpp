@@ -1,6 +1,10 @@
 #include "platform/text_encoding.h"
 
+#include <iconv.h>
+
 #include <QTest>
+#include <optional>
+#include <random>
 
 namespace kirune::platform {
 
@@ -16,6 +20,46 @@ QString Units(std::initializer_list<char16_t> units) {
         text += QChar(unit);
     }
     return text;
+}
+
+// The reference the conversions must agree with: glibc's iconv on the whole text, or
+// nothing where it refuses any of it.
+std::optional<QByteArray> Iconv(const char* to, const char* from, const QByteArray& in) {
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        return std::nullopt;
+    }
+    QByteArray input = in;
+    QByteArray output(in.size() * 2 + 8, '\0');
+    char* inPtr = input.data();
+    char* outPtr = output.data();
+    std::size_t inLeft = static_cast<std::size_t>(input.size());
+    std::size_t outLeft = static_cast<std::size_t>(output.size());
+    const std::size_t result = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+    iconv_close(cd);
+    if (result == static_cast<std::size_t>(-1)) {
+        return std::nullopt;
+    }
+    output.resize(output.size() - static_cast<qsizetype>(outLeft));
+    return output;
+}
+
+std::optional<QByteArray> IconvToSjis(const QString& text) {
+    return Iconv("CP932", "UTF-16LE",
+                 QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2));
+}
+
+std::optional<QString> IconvFromSjis(const QByteArray& sjis) {
+    const std::optional<QByteArray> utf16 = Iconv("UTF-16LE", "CP932", sjis);
+    if (!utf16) {
+        return std::nullopt;
+    }
+    return QString(reinterpret_cast<const QChar*>(utf16->constData()), utf16->size() / 2);
+}
+
+bool IsBreakOrSurrogate(char16_t unit) {
+    return unit == u'\n' || unit == u'\r' || unit == 0x2028 || unit == 0x2029 ||
+           QChar::isSurrogate(unit);
 }
 
 }  // namespace
@@ -86,6 +130,55 @@ class TextEncodingTest : public QObject {
         QFETCH(QByteArray, sjis);
         QFETCH(QString, text);
         QCOMPARE(FromSjis(sjis.toStdString()), text);
+    }
+
+    // Every character of the Basic Multilingual Plane that composition leaves alone is
+    // converted as iconv converts it, or to "?" where iconv cannot.
+    void toSjisAgreesWithIconvOnEveryCharacter() {
+        for (char32_t code = 1; code <= 0xFFFF; ++code) {
+            const QString character(QChar(static_cast<char16_t>(code)));
+            if (IsBreakOrSurrogate(static_cast<char16_t>(code)) ||
+                character.normalized(QString::NormalizationForm_C) != character) {
+                continue;
+            }
+            const QByteArray expected = IconvToSjis(character).value_or("?");
+            QVERIFY2(Bytes(ToSjis(character)) == expected, qPrintable(QString::number(code, 16)));
+        }
+    }
+
+    // Every single byte and every lead byte with every other byte reads as iconv reads it,
+    // where iconv can read it at all.
+    void fromSjisAgreesWithIconvOnEveryCode() {
+        QList<QByteArray> codes;
+        for (int first = 0; first < 256; ++first) {
+            codes.append(QByteArray(1, static_cast<char>(first)));
+            for (int second = 0; second < 256; ++second) {
+                codes.append(QByteArray{static_cast<char>(first), static_cast<char>(second)});
+            }
+        }
+        for (const QByteArray& code : codes) {
+            if (const std::optional<QString> expected = IconvFromSjis(code)) {
+                QVERIFY2(FromSjis(code.toStdString()) == *expected, code.toHex().constData());
+            }
+        }
+    }
+
+    // Long mixed texts, where characters read directly and characters read by iconv take
+    // turns, convert as iconv converts them whole.
+    void mixedTextAgreesWithIconv() {
+        const QString pool = QStringLiteral("-. /aZ~\\かなぁん、。ー漢字ｱﾞＡ①～");
+        std::mt19937 random(7);
+        std::uniform_int_distribution<qsizetype> pick(0, pool.size() - 1);
+        for (int sample = 0; sample < 200; ++sample) {
+            QString text;
+            for (int i = 0; i < 64; ++i) {
+                text += pool[pick(random)];
+            }
+            const std::optional<QByteArray> sjis = IconvToSjis(text);
+            QVERIFY(sjis);
+            QCOMPARE(Bytes(ToSjis(text)), *sjis);
+            QCOMPARE(FromSjis(sjis->toStdString()), *IconvFromSjis(*sjis));
+        }
     }
 
     // Text Shift_JIS can hold comes back as it was, its line breaks as CR LF.

@@ -15,8 +15,10 @@
 #include <stdexcept>
 
 #include "Main.h"
+#include "conversion/conversion.h"
 #include "platform/clipboard.h"
 #include "platform/text_box.h"
+#include "support/sjis.h"
 
 Q_DECLARE_METATYPE(kirune::TOperations)
 
@@ -129,6 +131,22 @@ class MainWindowTest : public QObject {
         window_->btnEncode->click();
         window_->btnDecode->click();
         QCOMPARE(window_->mmHiragana->toPlainText(), QStringLiteral("はきょうですね。"));
+    }
+
+    // Texts far longer than a line of the boxes go through both commands whole.
+    void commandsOnLongTexts() {
+        ShowWindow();
+        const SjisText kana = test::Repeat(test::Sjis("きょうは、はれっ。"), 20000);
+        window_->mmHiragana->WriteSjis(kana);
+        window_->btnEncode->click();
+        const SjisText morse = window_->mmMorse->ReadSjis();
+        QCOMPARE(QByteArray::fromStdString(morse), QByteArray::fromStdString(EncodeKana(kana)));
+        window_->mmHiragana->WriteSjis("");
+        window_->btnDecode->click();
+        QCOMPARE(QByteArray::fromStdString(window_->mmHiragana->ReadSjis()),
+                 QByteArray::fromStdString(kana));
+        QCOMPARE(QByteArray::fromStdString(window_->mmMorse->ReadSjis()),
+                 QByteArray::fromStdString(morse));
     }
 
     void typingGoesIntoTheHiraganaBoxFromTheStart() {

@@ -1,0 +1,79 @@
+// Throughput of the text boxes' encoding: Unicode to Shift_JIS when a box is read, and back
+// when it is written, for Morse text (ASCII) and for kana.
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+#include "conversion/conversion.h"
+#include "conversion/tables.h"
+#include "platform/text_encoding.h"
+
+namespace {
+
+using kirune::SjisText;
+
+constexpr std::int64_t kMiB = 1 << 20;
+
+// Random kana of the table, exactly `size` bytes.
+SjisText RandomKana(std::size_t size) {
+    std::mt19937 random(42);
+    std::uniform_int_distribution<std::size_t> row(0, kirune::KanaChars.size() - 1);
+    SjisText text;
+    text.reserve(size);
+    while (text.size() < size) {
+        text += kirune::KanaChars[row(random)];
+    }
+    return text;
+}
+
+// The encoding of random kana, cut to exactly `size` bytes.
+SjisText RandomMorse(std::size_t size) {
+    SjisText morse = kirune::EncodeKana(RandomKana(size / 2));
+    morse.resize(size, '/');
+    return morse;
+}
+
+template <SjisText (*Input)(std::size_t)>
+void ToSjis(benchmark::State& state) {
+    const QString text =
+        kirune::platform::FromSjis(Input(static_cast<std::size_t>(state.range(0))));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(kirune::platform::ToSjis(text));
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+template <SjisText (*Input)(std::size_t)>
+void FromSjis(benchmark::State& state) {
+    const SjisText text = Input(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(kirune::platform::FromSjis(text));
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+BENCHMARK(ToSjis<RandomMorse>)
+    ->Name("ToSjis/morse")
+    ->Arg(kMiB)
+    ->Arg(16 * kMiB)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(ToSjis<RandomKana>)
+    ->Name("ToSjis/kana")
+    ->Arg(kMiB)
+    ->Arg(16 * kMiB)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(FromSjis<RandomMorse>)
+    ->Name("FromSjis/morse")
+    ->Arg(kMiB)
+    ->Arg(16 * kMiB)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(FromSjis<RandomKana>)
+    ->Name("FromSjis/kana")
+    ->Arg(kMiB)
+    ->Arg(16 * kMiB)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
