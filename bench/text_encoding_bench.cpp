@@ -8,31 +8,15 @@
 #include "conversion/conversion.h"
 #include "conversion/tables.h"
 #include "platform/text_encoding.h"
+#include "random_texts.h"
 
 namespace {
 
 using kirune::SjisText;
+using kirune::bench::RandomKana;
+using kirune::bench::RandomMorse;
 
 constexpr std::int64_t kMiB = 1 << 20;
-
-// Random kana of the table, exactly `size` bytes.
-SjisText RandomKana(std::size_t size) {
-    std::mt19937 random(42);
-    std::uniform_int_distribution<std::size_t> row(0, kirune::KanaChars.size() - 1);
-    SjisText text;
-    text.reserve(size);
-    while (text.size() < size) {
-        text += kirune::KanaChars[row(random)];
-    }
-    return text;
-}
-
-// The encoding of random kana, cut to exactly `size` bytes.
-SjisText RandomMorse(std::size_t size) {
-    SjisText morse = kirune::EncodeKana(RandomKana(size / 2));
-    morse.resize(size, '/');
-    return morse;
-}
 
 template <SjisText (*Input)(std::size_t)>
 void ToSjis(benchmark::State& state) {

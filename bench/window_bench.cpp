@@ -28,25 +28,15 @@
 #include "conversion/conversion.h"
 #include "conversion/tables.h"
 #include "platform/text_box.h"
+#include "random_texts.h"
 
 namespace {
 
 using kirune::SjisText;
+using kirune::bench::RandomKana;
 
 constexpr long kKiB = 1024;
 constexpr long kMiB = 1024 * kKiB;
-
-// Random kana of the table, exactly `size` bytes.
-SjisText RandomKana(std::size_t size, unsigned seed) {
-    std::mt19937 random(seed);
-    std::uniform_int_distribution<std::size_t> row(0, kirune::KanaChars.size() - 1);
-    SjisText text;
-    text.reserve(size);
-    while (text.size() < size) {
-        text += kirune::KanaChars[row(random)];
-    }
-    return text;
-}
 
 // User and system time of this process so far: on a loaded machine it varies less than
 // the time on the clock.
