@@ -22,8 +22,8 @@ inline constexpr qsizetype kLongLine = 16384;
 bool StartsBlock(QChar ch);
 
 // Inserts `text` at the cursor, replacing its selection. "\n", "\r\n", "\r" and U+2029
-// start new lines; longer lines are cut into marked blocks. Call it in an edit block, or
-// every block is laid out as soon as it is inserted.
+// start new lines; lines longer than kLongLine are cut into marked blocks. Call it in an
+// edit block, or every block is laid out as soon as it is inserted.
 void InsertText(QTextCursor& cursor, QStringView text);
 
 // The text between two positions of the document: its lines joined by "\n", the blocks of

@@ -182,11 +182,12 @@ class TextBoxTest : public QObject {
             << Repeated(QStringLiteral("-.- .- "), kCutLine) << QStringLiteral(" ") << QString();
         QTest::newRow("kana not before small kana or a full stop")
             << Repeated(QStringLiteral("かっ。"), kCutLine) << QString() << QStringLiteral("っ。");
+        // The "a" puts the pairs where a cut after a whole number of blocks would split them.
         QTest::newRow("not inside a surrogate pair")
-            << Repeated(QStringLiteral("\U0001F600"), kCutLine) << QString()
+            << QStringLiteral("a") + Repeated(QStringLiteral("\U0001F600"), kCutLine) << QString()
             << QString(QChar(0xDE00));
         QTest::newRow("not before a combining mark")
-            << Repeated(QStringLiteral("か\u3099"), kCutLine) << QString()
+            << QStringLiteral("a") + Repeated(QStringLiteral("か\u3099"), kCutLine) << QString()
             << QStringLiteral("\u3099");
     }
 
