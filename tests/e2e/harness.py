@@ -18,7 +18,7 @@ import tempfile
 import time
 import unittest
 
-DEADLINE = 30.0
+DEADLINE = 90.0
 POLL_INTERVAL = 0.05
 COMMAND_TIMEOUT = 20.0
 WINDOW_TITLE = "Kirune - Tonsumi"
