@@ -26,7 +26,7 @@ HIRAGANA = ("きょうは、はれ。" * (SIZE // 24 + 1))[:SIZE // 3]
 KANA_TIMES = SIZE // len("-.- .- -. .- ")
 MORSE = "-.- .- -. .- " * KANA_TIMES + "/"
 
-# Each step moves up to 150 MB through the X server; the slowest took 13 s on a shared
+# Each step moves up to 150 MB through the X server; the slowest took 9 s on a shared
 # machine.
 DEADLINE = 300.0
 harness.COMMAND_TIMEOUT = DEADLINE
@@ -59,14 +59,10 @@ class LargeTextCase(harness.DesktopTestCase):
         print(f"{step}: {self.boxes.seconds:.1f} s", file=sys.stderr)
         return text
 
-    def copied(self, pasted):
-        """The clipboard once the copy command replaced the text pasted last."""
-        begun = time.monotonic()
-        self.kirune.press(*COPY_NOW)
-        text = harness.wait_for("the copy", self.desktop.clipboard,
-                                lambda now: now not in (None, pasted.encode()), deadline=DEADLINE)
-        print(f"copy: {time.monotonic() - begun:.1f} s", file=sys.stderr)
-        return text.decode()
+    def copied(self):
+        text = self.boxes.clipboard(after=COPY_NOW)
+        print(f"copy: {self.boxes.seconds:.1f} s", file=sys.stderr)
+        return text
 
 
 class HiraganaBox(LargeTextCase):
@@ -76,12 +72,12 @@ class HiraganaBox(LargeTextCase):
         morse = self.read("encode", MORSE_BOX)
         self.assertTrue(morse.endswith(" /"))
 
-        self.boxes.overwrite(HIRAGANA_BOX, HIRAGANA)
+        self.boxes.overwrite(HIRAGANA_BOX)
         self.kirune.press(*DECODE_NOW)
         self.assertTrue(self.read("decode", HIRAGANA_BOX) == HIRAGANA,
                         "decoding the encoded text did not give the hiragana back")
 
-        self.assertTrue(self.copied(HIRAGANA).replace("\r\n", "") == morse,
+        self.assertTrue(self.copied().replace("\r\n", "") == morse,
                         "the copy is not the Morse text broken into lines")
 
 
@@ -92,12 +88,12 @@ class MorseBox(LargeTextCase):
         self.assertTrue(self.read("decode", HIRAGANA_BOX) == "かな" * KANA_TIMES,
                         "the Morse text did not decode to its kana")
 
-        self.boxes.overwrite(MORSE_BOX, MORSE)
+        self.boxes.overwrite(MORSE_BOX)
         self.kirune.press(*ENCODE_NOW)
         self.assertTrue(self.read("encode", MORSE_BOX) == MORSE,
                         "encoding the decoded kana did not give the Morse text back")
 
-        self.assertTrue(self.copied(MORSE).replace("\r\n", "") == MORSE,
+        self.assertTrue(self.copied().replace("\r\n", "") == MORSE,
                         "the copy is not the Morse text broken into lines")
 
 
