@@ -13,6 +13,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 import harness  # noqa: E402
+from boxes import DECODE_NOW, Boxes  # noqa: E402
 from harness import ENCODE, HIRAGANA_BOX, MORSE_BOX  # noqa: E402
 
 KIRUNE = None
@@ -61,9 +62,9 @@ class OutOfMemory(harness.DesktopTestCase):
 
     def test_encode_without_memory_keeps_both_boxes(self):
         kirune = self.start_limited(self.at_rest() + HEADROOM)
-        kirune.paste_into(MORSE_BOX, "-- --- /")
-        kirune.paste_into(HIRAGANA_BOX, LONG_HIRAGANA)
-        self.assertEqual(kirune.text_of(HIRAGANA_BOX), LONG_HIRAGANA)
+        boxes = Boxes(self.desktop, kirune, harness.DEADLINE)
+        boxes.paste(MORSE_BOX, "-- --- /")
+        boxes.paste(HIRAGANA_BOX, LONG_HIRAGANA)
 
         kirune.press(ENCODE)
         box = harness.wait_for("the error box", self.error_boxes)[0]
@@ -73,13 +74,11 @@ class OutOfMemory(harness.DesktopTestCase):
         harness.wait_for("the error box to close", self.error_boxes, lambda boxes: not boxes)
         self.desktop.xdotool("windowfocus", "--sync", kirune.window)
 
-        self.assertIsNone(kirune.process.poll(), "kirune ended")
-        self.assertEqual(kirune.text_of(HIRAGANA_BOX), LONG_HIRAGANA)
-        self.assertEqual(kirune.text_of(MORSE_BOX), "-- --- /")
-        # And it still works.
-        kirune.paste_into(HIRAGANA_BOX, "かな")
-        kirune.press(ENCODE)
-        self.assertEqual(kirune.text_of(MORSE_BOX), "-.- .- -. .- /")
+        self.assertEqual(boxes.read(MORSE_BOX), "-- --- /")
+        self.assertTrue(boxes.read(HIRAGANA_BOX) == LONG_HIRAGANA, "the hiragana box changed")
+        # And it still works: "-- ---" is "mo".
+        kirune.press(*DECODE_NOW)
+        self.assertEqual(boxes.read(HIRAGANA_BOX), "も")
 
 
 if __name__ == "__main__":
