@@ -2,12 +2,12 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
 #include <QString>
 #include <QTimer>
 #include <chrono>
-#include <utility>
+
+#include "platform/dbus_calls.h"
+#include "platform/ibus_input_method.h"
 
 namespace kirune::platform {
 namespace {
@@ -35,20 +35,6 @@ enum class Mode { Native, Off };
 // a focus change that came after it.
 unsigned latestRequest = 0;
 
-// Runs `onValue` with the reply's value once it arrives; errors and timeouts end the request.
-template <typename T, typename Callback>
-void OnReply(const QDBusPendingCall& call, Callback onValue) {
-    auto* watcher = new QDBusPendingCallWatcher(call);
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished,
-                     [onValue = std::move(onValue)](QDBusPendingCallWatcher* finished) {
-                         finished->deleteLater();
-                         const QDBusPendingReply<T> reply = *finished;
-                         if (!reply.isError()) {
-                             onValue(reply.value());
-                         }
-                     });
-}
-
 QDBusPendingCall CallFcitx(const QString& method) {
     QDBusMessage call =
         QDBusMessage::createMethodCall(kFcitxService, kFcitxPath, kFcitxController, method);
@@ -71,7 +57,8 @@ void Request(Mode mode, unsigned request, int attemptsLeft, std::chrono::millise
     }
     CallFcitx(mode == Mode::Native ? QStringLiteral("Activate") : QStringLiteral("Deactivate"));
     // Calls on one connection arrive in order, so the state read here follows the request.
-    OnReply<int>(CallFcitx(QStringLiteral("State")), [=](int state) {
+    OnReply(CallFcitx(QStringLiteral("State")), [=](const QVariantList& reply) {
+        const int state = reply.value(0).toInt();
         const bool reached = (state == kFcitxActive) == (mode == Mode::Native);
         if (reached || attemptsLeft <= 1) {
             return;
@@ -92,8 +79,8 @@ void Switch(Mode mode) {
     if (!SessionBusKnown() || !QDBusConnection::sessionBus().isConnected()) {
         return;
     }
-    OnReply<bool>(AskWhetherFcitxRuns(), [=](bool running) {
-        if (running) {
+    OnReply(AskWhetherFcitxRuns(), [=](const QVariantList& reply) {
+        if (reply.value(0).toBool()) {
             Request(mode, request, kAttempts, kFirstRetryDelay);
         }
     });
@@ -102,11 +89,19 @@ void Switch(Mode mode) {
 }  // namespace
 
 void OpenNativeInputMethod() {
-    Switch(Mode::Native);
+    if (IBusConnected()) {
+        OpenIBusHiragana();
+    } else {
+        Switch(Mode::Native);
+    }
 }
 
+// A box that must not compose keeps IBus out by itself (it answers that it takes no input
+// method), so under IBus the engine stays as it is.
 void CloseInputMethod() {
-    Switch(Mode::Off);
+    if (!IBusConnected()) {
+        Switch(Mode::Off);
+    }
 }
 
 }  // namespace kirune::platform
