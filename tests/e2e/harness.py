@@ -180,7 +180,7 @@ class Desktop:
 
     def type(self, text):
         """Types ASCII text key by key, as the keyboard sends it."""
-        self.xdotool("type", "--delay", "30", text)
+        self.xdotool("type", "--delay", "30", "--", text)
 
     def clipboard(self):
         """The clipboard's text as UTF-8 bytes, or None while nobody offers any."""

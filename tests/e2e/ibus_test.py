@@ -1,0 +1,190 @@
+#!/usr/bin/env python3
+"""The built program with IBus, as on a GNOME desktop: ibus-daemon with anthy in the test's
+own X server and session bus, no fcitx5. The hiragana box switches IBus from the user's Latin
+keyboard to anthy in hiragana mode, the Morse box takes plain keys, and the Latin keyboard
+comes back when another window takes the focus. Without IBus, or with only the address file
+of one that is gone, the program types plain letters.
+
+Usage: ibus_test.py PATH_TO_KIRUNE
+"""
+
+import os
+import re
+import subprocess
+import sys
+
+import harness
+from harness import HIRAGANA_BOX, MORSE_BOX
+
+KIRUNE = None
+
+LATIN = "xkb:us::eng"
+ANTHY = "anthy"
+# The user's engines, in the setting IBus keeps them in.
+PRELOAD_KEY = "/desktop/ibus/general/preload-engines"
+PRELOAD = f"['{LATIN}', '{ANTHY}']"
+
+CLIENT_ENV = {"QT_IM_MODULE": "ibus", "XMODIFIERS": "@im=ibus"}
+
+# anthy reports each mode it switches to; this line says it is in hiragana mode now.
+HIRAGANA_ON = re.compile(
+    r"UpdateProperty \(<\('IBusProperty', @a\{sv\} \{\}, 'InputMode\.Hiragana', uint32 \d+, "
+    r".*?, (?:true|false), (?:true|false), uint32 1,")
+
+
+def with_system_python(env):
+    # anthy is a Python program that needs the system's interpreter and its modules.
+    return {**env, "PATH": "/usr/bin:/bin:" + env["PATH"]}
+
+
+class IBus:
+    """An ibus-daemon of the desktop's own with the user's engines set to a Latin keyboard
+    and anthy, its engine set to the Latin keyboard."""
+
+    def __init__(self, desktop):
+        self.desktop = desktop
+        self.env = with_system_python(desktop.env)
+        self.process = None
+        self._write_preload_engines()
+        self.process = desktop.start(
+            "ibus-daemon", ["ibus-daemon", "--panel=disable", "--emoji-extension=disable"],
+            env=self.env)
+        harness.wait_for(f"IBus to switch to {LATIN}", lambda: self._set_engine(LATIN))
+        self.address = self.run("ibus", "address").stdout.decode().strip()
+        self.anthy_log = self._watch_anthy()
+
+    def _write_preload_engines(self):
+        # Settings go through dconf's service on the session bus; reading needs none.
+        self.desktop.start("dconf-service", ["/usr/libexec/dconf-service"])
+        harness.wait_for(
+            "dconf to take the user's engines",
+            lambda: self.run("dconf", "write", PRELOAD_KEY, PRELOAD, check=False).returncode == 0)
+
+    def _watch_anthy(self):
+        """Starts logging what anthy says on IBus's bus; returns the log's path."""
+        self.desktop.start("anthy's signals", ["gdbus", "monitor", "--address", self.address,
+                                               "--dest", "org.freedesktop.IBus.Anthy"])
+        log = self.desktop.logs[-1][1]
+        harness.wait_for("the monitor of anthy to start", lambda: os.path.getsize(log) > 0)
+        return log
+
+    def run(self, *args, check=True):
+        if self.process is not None and self.process.poll() is not None:
+            raise AssertionError(f"ibus-daemon ended with status {self.process.returncode}")
+        return subprocess.run(args, env=self.env, stdin=subprocess.DEVNULL, capture_output=True,
+                              timeout=harness.COMMAND_TIMEOUT, check=check)
+
+    def _set_engine(self, name):
+        return self.run("ibus", "engine", name, check=False).returncode == 0
+
+    def engine(self):
+        done = self.run("ibus", "engine", check=False)
+        return done.stdout.decode().strip() if done.returncode == 0 else None
+
+    def wait_for_engine(self, name):
+        harness.wait_for(f"IBus to switch to {name}", self.engine, lambda now: now == name)
+
+    def hiragana_switches(self):
+        """How often anthy has been switched to hiragana mode."""
+        with open(self.anthy_log, encoding="utf-8", errors="replace") as log:
+            return len(HIRAGANA_ON.findall(log.read()))
+
+    def wait_for_hiragana_switch(self, seen_before):
+        harness.wait_for("anthy to switch to hiragana mode", self.hiragana_switches,
+                         lambda now: now > seen_before)
+
+
+class WithIBus(harness.DesktopTestCase):
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.ibus = IBus(cls.desktop)
+        cls.other_window = cls._start_other_window()
+        cls.kirune = harness.Kirune(cls.desktop, KIRUNE, env=CLIENT_ENV)
+
+    @classmethod
+    def _start_other_window(cls):
+        cls.desktop.start("xmessage", ["xmessage", "-name", "other", "another program"])
+        return harness.wait_for("the other window to be shown", lambda: cls.desktop.run(
+            "xdotool", "search", "--onlyvisible", "--classname", "^other$",
+            check=False).stdout.decode().split())[0]
+
+    def type_kana(self, switches_before, keys, expected):
+        self.ibus.wait_for_engine(ANTHY)
+        self.ibus.wait_for_hiragana_switch(switches_before)
+        self.desktop.type(keys)
+        self.kirune.press("Return")
+        self.assertEqual(self.kirune.text_of(HIRAGANA_BOX), expected)
+        # Alt+H left all of the text selected; typing goes on behind it.
+        self.kirune.press("ctrl+End")
+
+    def test_hiragana_box_types_kana_and_the_morse_box_plain_keys(self):
+        self.type_kana(0, "kana", "かな")
+
+        switches = self.ibus.hiragana_switches()
+        self.kirune.press(MORSE_BOX)
+        self.desktop.type("-.-")
+        self.assertEqual(self.kirune.text_of(MORSE_BOX), "-.-")
+        self.assertEqual(self.ibus.engine(), ANTHY)
+
+        self.kirune.press(HIRAGANA_BOX, "ctrl+End")
+        self.type_kana(switches, "su", "かなす")
+
+        switches = self.ibus.hiragana_switches()
+        self.desktop.xdotool("windowfocus", "--sync", self.other_window)
+        self.ibus.wait_for_engine(LATIN)
+
+        self.desktop.xdotool("windowfocus", "--sync", self.kirune.window)
+        self.type_kana(switches, "ka", "かなすか")
+
+
+class WithoutIBus(harness.DesktopTestCase):
+    """A desktop set up for IBus whose daemon does not run: the boxes type plain keys, and
+    nothing starts IBus."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        # The session bus could start IBus on demand; if anything asked it to, this file
+        # would appear.
+        cls.started_marker = os.path.join(cls.desktop.root, "ibus-was-started")
+        starter = os.path.join(cls.desktop.root, "start-ibus")
+        with open(starter, "w") as out:
+            out.write(f"#!/bin/sh\ntouch '{cls.started_marker}'\n")
+        os.chmod(starter, 0o755)
+        with open(os.path.join(cls.desktop.bus_services, "org.freedesktop.IBus.service"),
+                  "w") as out:
+            out.write(f"[D-BUS Service]\nName=org.freedesktop.IBus\nExec={starter}\n")
+
+    def check_plain_keys(self):
+        kirune = harness.Kirune(self.desktop, KIRUNE, env=CLIENT_ENV)
+        self.desktop.type("kana")
+        self.assertEqual(kirune.text_of(HIRAGANA_BOX), "kana")
+        kirune.press(MORSE_BOX)
+        self.desktop.type("-.-")
+        self.assertEqual(kirune.text_of(MORSE_BOX), "-.-")
+        self.assertFalse(os.path.exists(self.started_marker), "IBus was started")
+
+
+class NoDaemon(WithoutIBus):
+    def test_the_boxes_type_plain_keys(self):
+        self.check_plain_keys()
+
+
+class AddressFileOfADaemonThatIsGone(WithoutIBus):
+    def test_the_boxes_type_plain_keys(self):
+        # Where ibus-daemon tells its clients where it listens: the socket is gone, and the
+        # process id has gone to another process (the X server).
+        machine_id = self.desktop.run("dbus-uuidgen", "--get").stdout.decode().strip()
+        display = self.desktop.env["DISPLAY"].lstrip(":")
+        folder = os.path.join(self.desktop.env["XDG_CONFIG_HOME"], "ibus", "bus")
+        os.makedirs(folder)
+        with open(os.path.join(folder, f"{machine_id}-unix-{display}"), "w") as out:
+            out.write(f"IBUS_ADDRESS=unix:path={os.path.join(self.desktop.root, 'gone')}\n"
+                      f"IBUS_DAEMON_PID={self.desktop.processes[0].pid}\n")
+        self.check_plain_keys()
+
+
+if __name__ == "__main__":
+    KIRUNE = os.path.abspath(sys.argv.pop(1))
+    harness.main()
