@@ -35,6 +35,10 @@ constexpr uint kChecked = 1;
 // anthy can take over a second on a busy machine; IBus itself waits 15 s for one.
 constexpr int kCallTimeoutMs = 15000;
 
+// When the program quits, it waits this long for IBus to take back the engine it replaced:
+// IBus goes on once it has the request, and a closed window need not wait for more.
+constexpr int kQuitTimeoutMs = 1000;
+
 // Each focus change supersedes the requests before it, so that a late reply cannot act on
 // a box or window that no longer has the focus.
 unsigned latestRequest = 0;
@@ -43,12 +47,13 @@ unsigned latestRequest = 0;
 QString replacedEngine;
 
 QDBusPendingCall Call(const QString& service, const QString& path, const QString& interface,
-                      const QString& method, const QVariantList& arguments = {}) {
+                      const QString& method, const QVariantList& arguments = {},
+                      int timeoutMs = kCallTimeoutMs) {
     QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, method);
     call.setArguments(arguments);
     // Never start a daemon just because a box got the focus.
     call.setAutoStartService(false);
-    return QDBusConnection(kQtIBusConnection).asyncCall(call, kCallTimeoutMs);
+    return QDBusConnection(kQtIBusConnection).asyncCall(call, timeoutMs);
 }
 
 QDBusPendingCall IBusProperty(const QString& name) {
@@ -56,8 +61,9 @@ QDBusPendingCall IBusProperty(const QString& name) {
                 {kIBusInterface, name});
 }
 
-QDBusPendingCall SetGlobalEngine(const QString& name) {
-    return Call(kIBusService, kIBusPath, kIBusInterface, QStringLiteral("SetGlobalEngine"), {name});
+QDBusPendingCall SetGlobalEngine(const QString& name, int timeoutMs = kCallTimeoutMs) {
+    return Call(kIBusService, kIBusPath, kIBusInterface, QStringLiteral("SetGlobalEngine"), {name},
+                timeoutMs);
 }
 
 // The value inside a reply's variant (properties and settings come wrapped in one).
@@ -152,15 +158,17 @@ void ReadPreloadEngines(unsigned request, const QString& current) {
         [=] { SwitchToJapanese(request, current, {}); });
 }
 
-void RestoreReplacedEngine() {
+// Puts back the engine that the hiragana box replaced; the call, if there was one to make.
+std::optional<QDBusPendingCall> RestoreReplacedEngine(int timeoutMs) {
     ++latestRequest;
-    if (!replacedEngine.isEmpty() && IBusConnected()) {
-        SetGlobalEngine(std::exchange(replacedEngine, {}));
+    if (replacedEngine.isEmpty() || !IBusConnected()) {
+        return std::nullopt;
     }
+    return SetGlobalEngine(std::exchange(replacedEngine, {}), timeoutMs);
 }
 
 // IBus has one engine for the whole desktop, so the one the user had comes back when they
-// turn to another program.
+// turn to another program, or close this one.
 void RestoreWhenWindowsLoseFocus() {
     static bool watching = false;
     if (std::exchange(watching, true)) {
@@ -168,7 +176,14 @@ void RestoreWhenWindowsLoseFocus() {
     }
     QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, [](QWindow* focused) {
         if (focused == nullptr) {
-            RestoreReplacedEngine();
+            RestoreReplacedEngine(kCallTimeoutMs);
+        }
+    });
+    // Closing the window quits without a change of focus, and the request must be out
+    // before the program ends and its connection with it.
+    QObject::connect(qGuiApp, &QCoreApplication::aboutToQuit, [] {
+        if (std::optional<QDBusPendingCall> restore = RestoreReplacedEngine(kQuitTimeoutMs)) {
+            restore->waitForFinished();
         }
     });
 }

@@ -51,6 +51,40 @@ def _end_with_parent():
     _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGTERM)
 
 
+class _ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                ("data", ctypes.c_long * 5)]
+
+
+class _XEvent(ctypes.Union):
+    _fields_ = [("xclient", _ClientMessage), ("pad", ctypes.c_long * 24)]
+
+
+def _ask_window_to_close(display_name, window):
+    # xdotool can only destroy a window; a window manager sends WM_DELETE_WINDOW instead.
+    xlib = ctypes.CDLL("libX11.so.6")
+    xlib.XOpenDisplay.restype = ctypes.c_void_p
+    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    xlib.XInternAtom.restype = ctypes.c_ulong
+    xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    xlib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                                ctypes.POINTER(_XEvent)]
+    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = xlib.XOpenDisplay(display_name.encode())
+    if not display:
+        raise AssertionError(f"cannot open display {display_name}")
+    event = _XEvent()
+    event.xclient.type = 33  # ClientMessage
+    event.xclient.window = window
+    event.xclient.message_type = xlib.XInternAtom(display, b"WM_PROTOCOLS", 0)
+    event.xclient.format = 32
+    event.xclient.data[0] = xlib.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+    xlib.XSendEvent(display, window, 0, 0, ctypes.byref(event))
+    xlib.XCloseDisplay(display)  # sends the event on its way
+
+
 def wait_for(what, probe, accept=bool, deadline=DEADLINE):
     """Polls probe() until accept() takes its value and returns that value; fails naming
     `what` and the last value seen when the deadline passes."""
@@ -170,6 +204,10 @@ class Desktop:
     def run(self, *args, check=True):
         return subprocess.run(args, env=self.env, stdin=subprocess.DEVNULL,
                               capture_output=True, timeout=COMMAND_TIMEOUT, check=check)
+
+    def close_window(self, window):
+        """Asks a window to close, as a window manager's close button does."""
+        _ask_window_to_close(self.env["DISPLAY"], int(window))
 
     def xdotool(self, *args):
         return self.run("xdotool", *args).stdout.decode().strip()

@@ -137,6 +137,13 @@ class WithIBus(harness.DesktopTestCase):
         self.desktop.xdotool("windowfocus", "--sync", self.kirune.window)
         self.type_kana(switches, "ka", "かなすか")
 
+        # Closing the window changes no focus; the program puts the Latin keyboard back as it
+        # quits.
+        self.desktop.close_window(self.kirune.window)
+        harness.wait_for("kirune to end", lambda: self.kirune.process.poll() is not None)
+        self.assertEqual(self.kirune.process.returncode, 0)
+        self.ibus.wait_for_engine(LATIN)
+
 
 class WithoutIBus(harness.DesktopTestCase):
     """A desktop set up for IBus whose daemon does not run: the boxes type plain keys, and
