@@ -169,7 +169,7 @@ std::optional<QDBusPendingCall> RestoreReplacedEngine(int timeoutMs) {
 
 // IBus has one engine for the whole desktop, so the one the user had comes back when they
 // turn to another program, or close this one.
-void RestoreWhenWindowsLoseFocus() {
+void RestoreEngineOnLeaving() {
     static bool watching = false;
     if (std::exchange(watching, true)) {
         return;
@@ -196,8 +196,7 @@ bool IBusConnected() {
 
 void OpenIBusHiragana() {
     const unsigned request = ++latestRequest;
-    RestoreWhenWindowsLoseFocus();
-    // IBus has no engine at all until one was chosen.
+    RestoreEngineOnLeaving();
     OnReply(
         IBusProperty(QStringLiteral("GlobalEngine")),
         [=](const QVariantList& reply) {
@@ -211,6 +210,7 @@ void OpenIBusHiragana() {
                 ReadPreloadEngines(request, current ? current->name : QString());
             }
         },
+        // IBus has no engine at all before one was chosen.
         [=] {
             if (IsLatest(request)) {
                 ReadPreloadEngines(request, {});
