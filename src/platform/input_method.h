@@ -10,7 +10,8 @@ namespace kirune::platform {
 void OpenNativeInputMethod();
 
 // Asks the desktop's input method to switch off for the focused box, so that keys type
-// Latin letters. Same conditions as above.
+// Latin letters. Same conditions as above, except that under IBus it leaves the engine as it
+// is: the box must keep IBus out by itself (TextBox answers that it takes no input method).
 void CloseInputMethod();
 
 }  // namespace kirune::platform
