@@ -26,10 +26,9 @@ PRELOAD = f"['{LATIN}', '{ANTHY}']"
 
 CLIENT_ENV = {"QT_IM_MODULE": "ibus", "XMODIFIERS": "@im=ibus"}
 
-# anthy reports each mode it switches to; this line says it is in hiragana mode now.
-HIRAGANA_ON = re.compile(
-    r"UpdateProperty \(<\('IBusProperty', @a\{sv\} \{\}, 'InputMode\.Hiragana', uint32 \d+, "
-    r".*?, (?:true|false), (?:true|false), uint32 1,")
+# A request for hiragana mode that IBus passed on to the engine, as its bus monitor shows it.
+HIRAGANA_REQUEST = re.compile(r'interface=org\.freedesktop\.IBus\.Engine; member=PropertyActivate\n'
+                              r'\s+string "InputMode\.Hiragana"\n\s+uint32 1$', re.MULTILINE)
 
 
 def with_system_python(env):
@@ -51,7 +50,7 @@ class IBus:
             env=self.env)
         harness.wait_for(f"IBus to switch to {LATIN}", lambda: self._set_engine(LATIN))
         self.address = self.run("ibus", "address").stdout.decode().strip()
-        self.anthy_log = self._watch_anthy()
+        self.requests_log = self._watch_requests()
 
     def _write_preload_engines(self):
         # Settings go through dconf's service on the session bus; reading needs none.
@@ -60,12 +59,22 @@ class IBus:
             "dconf to take the user's engines",
             lambda: self.run("dconf", "write", PRELOAD_KEY, PRELOAD, check=False).returncode == 0)
 
-    def _watch_anthy(self):
-        """Starts logging what anthy says on IBus's bus; returns the log's path."""
-        self.desktop.start("anthy's signals", ["gdbus", "monitor", "--address", self.address,
-                                               "--dest", "org.freedesktop.IBus.Anthy"])
+    def _watch_requests(self):
+        """Starts logging the mode requests on IBus's bus; returns the log's path. Pings show
+        when the monitor listens."""
+        self.desktop.start("mode requests", [
+            "dbus-monitor", "--address", self.address,
+            "type='method_call',member='PropertyActivate'", "type='method_call',member='Ping'"])
         log = self.desktop.logs[-1][1]
-        harness.wait_for("the monitor of anthy to start", lambda: os.path.getsize(log) > 0)
+
+        def ping_seen():
+            self.run("dbus-send", "--bus=" + self.address, "--print-reply",
+                     "--dest=org.freedesktop.IBus", "/org/freedesktop/IBus",
+                     "org.freedesktop.DBus.Peer.Ping")
+            with open(log) as seen:
+                return "member=Ping" in seen.read()
+
+        harness.wait_for("the monitor of IBus's bus to listen", ping_seen)
         return log
 
     def run(self, *args, check=True):
@@ -84,14 +93,10 @@ class IBus:
     def wait_for_engine(self, name):
         harness.wait_for(f"IBus to switch to {name}", self.engine, lambda now: now == name)
 
-    def hiragana_switches(self):
-        """How often anthy has been switched to hiragana mode."""
-        with open(self.anthy_log, encoding="utf-8", errors="replace") as log:
-            return len(HIRAGANA_ON.findall(log.read()))
-
-    def wait_for_hiragana_switch(self, seen_before):
-        harness.wait_for("anthy to switch to hiragana mode", self.hiragana_switches,
-                         lambda now: now > seen_before)
+    def hiragana_requests(self):
+        """How often the engine was asked for hiragana mode."""
+        with open(self.requests_log, encoding="utf-8", errors="replace") as log:
+            return len(HIRAGANA_REQUEST.findall(log.read()))
 
 
 class WithIBus(harness.DesktopTestCase):
@@ -109,33 +114,36 @@ class WithIBus(harness.DesktopTestCase):
             "xdotool", "search", "--onlyvisible", "--classname", "^other$",
             check=False).stdout.decode().split())[0]
 
-    def type_kana(self, switches_before, keys, expected):
+    def type_kana(self, requests_before, keys, expected):
         self.ibus.wait_for_engine(ANTHY)
-        self.ibus.wait_for_hiragana_switch(switches_before)
+        harness.wait_for("the engine to be asked for hiragana mode", self.ibus.hiragana_requests,
+                         lambda now: now > requests_before)
         self.desktop.type(keys)
         self.kirune.press("Return")
         self.assertEqual(self.kirune.text_of(HIRAGANA_BOX), expected)
+        # Once for each focus-in: asking again would throw away what is being composed.
+        self.assertEqual(self.ibus.hiragana_requests(), requests_before + 1)
         # Alt+H left all of the text selected; typing goes on behind it.
         self.kirune.press("ctrl+End")
 
     def test_hiragana_box_types_kana_and_the_morse_box_plain_keys(self):
         self.type_kana(0, "kana", "かな")
 
-        switches = self.ibus.hiragana_switches()
+        requests = self.ibus.hiragana_requests()
         self.kirune.press(MORSE_BOX)
         self.desktop.type("-.-")
         self.assertEqual(self.kirune.text_of(MORSE_BOX), "-.-")
         self.assertEqual(self.ibus.engine(), ANTHY)
 
-        self.kirune.press(HIRAGANA_BOX, "ctrl+End")
-        self.type_kana(switches, "su", "かなす")
+        self.kirune.press(HIRAGANA_BOX)
+        self.type_kana(requests, "su", "かなす")
 
-        switches = self.ibus.hiragana_switches()
+        requests = self.ibus.hiragana_requests()
         self.desktop.xdotool("windowfocus", "--sync", self.other_window)
         self.ibus.wait_for_engine(LATIN)
 
         self.desktop.xdotool("windowfocus", "--sync", self.kirune.window)
-        self.type_kana(switches, "ka", "かなすか")
+        self.type_kana(requests, "ka", "かなすか")
 
         # Closing the window changes no focus; the program puts the Latin keyboard back as it
         # quits.
