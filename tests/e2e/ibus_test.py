@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """The built program with IBus, as on a GNOME desktop: ibus-daemon with anthy in the test's
 own X server and session bus, no fcitx5. The hiragana box switches IBus from the user's Latin
-keyboard to anthy in hiragana mode, the Morse box takes plain keys, and the Latin keyboard
-comes back when another window takes the focus. Without IBus, or with only the address file
-of one that is gone, the program types plain letters.
+keyboard to anthy in hiragana mode, asking once each time it gets the focus; the Morse box
+takes plain keys; the Latin keyboard comes back when another window takes the focus and when
+the window closes. Without IBus, or with only the address file of one that is gone, the
+program types plain letters and starts no IBus.
 
 Usage: ibus_test.py PATH_TO_KIRUNE
 """
