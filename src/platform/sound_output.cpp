@@ -80,7 +80,7 @@ QAudioFormat OutputFormat(const QAudioDevice& device) {
 // Lives on the sound thread: asks for the device, runs the sink and reports back.
 class SoundPlayer : public QObject {
   public:
-    using Report = std::function<void(std::uint64_t id, std::optional<QString> failure)>;
+    using Report = std::function<void(std::uint64_t id, std::optional<SoundFailure> failure)>;
 
     SoundPlayer(Report onStarted, Report onEnded)
         : onStarted_(std::move(onStarted)), onEnded_(std::move(onEnded)) {}
@@ -96,7 +96,7 @@ class SoundPlayer : public QObject {
             return;
         }
         if (device.isNull()) {
-            onEnded_(id, QStringLiteral("音を出す装置がありません (サウンドサーバーにつながりません)"));
+            onEnded_(id, SoundFailure::NoDevice);
             return;
         }
         const QAudioFormat format = OutputFormat(device);
@@ -145,7 +145,7 @@ class SoundPlayer : public QObject {
 
     void Fail() {
         Halt();
-        onEnded_(id_, QStringLiteral("音を出せません (サウンドサーバーが音を受け付けません)"));
+        onEnded_(id_, SoundFailure::Refused);
     }
 
     Report onStarted_;
@@ -190,11 +190,11 @@ void SoundOutput::StartThread() {
         QMetaObject::invokeMethod(self, std::move(call), Qt::QueuedConnection);
     };
     player_ = new SoundPlayer(
-        [this, toHere](std::uint64_t id, std::optional<QString>) {
+        [this, toHere](std::uint64_t id, std::optional<SoundFailure>) {
             toHere([this, id] { OnStarted(id); });
         },
-        [this, toHere](std::uint64_t id, std::optional<QString> failure) {
-            toHere([this, id, failure] { OnEnded(id, failure.value_or(QString())); });
+        [this, toHere](std::uint64_t id, std::optional<SoundFailure> failure) {
+            toHere([this, id, failure] { OnEnded(id, failure); });
         });
     player_->moveToThread(thread_);
     thread_->start();
@@ -244,23 +244,23 @@ void SoundOutput::OnStarted(std::uint64_t id) {
     }
 }
 
-void SoundOutput::OnEnded(std::uint64_t id, const QString& failure) {
+void SoundOutput::OnEnded(std::uint64_t id, std::optional<SoundFailure> failure) {
     if (id != playId_ || !playing_) {
         return;
     }
     answerTimer_->stop();
     playing_ = false;
-    if (failure.isEmpty()) {
-        emit finished();
+    if (failure) {
+        emit failed(*failure);
     } else {
-        emit failed(failure);
+        emit finished();
     }
 }
 
 void SoundOutput::OnNoAnswer() {
     AbandonThread();
     playing_ = false;
-    emit failed(QStringLiteral("音を出せません (サウンドサーバーが応答しません)"));
+    emit failed(SoundFailure::NoAnswer);
 }
 
 }  // namespace kirune::platform
