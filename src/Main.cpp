@@ -91,8 +91,7 @@ QString ChooseWavPath(QWidget* parent) {
 QString FailureMessage(platform::SoundFailure failure) {
     switch (failure) {
         case platform::SoundFailure::NoDevice:
-            return QStringLiteral(
-                "音を出せません: サウンドサーバーか音声の出力先が見つかりません");
+            return QStringLiteral("音を出せません: サウンドサーバーか音声の出力先が見つかりません");
         case platform::SoundFailure::NoAnswer:
             return QStringLiteral("音を出せません: サウンドサーバーが応答しません");
         case platform::SoundFailure::Refused:
@@ -177,8 +176,8 @@ TfrmMain::TfrmMain(const TOperations& operations, QWidget* parent)
     for (QLabel* label : {lblSource, lblResult, lblSpeed, lblFarnsworth, lblTone}) {
         GrowToCaption(label);
     }
-    const QWidget* tabOrder[] = {mmHiragana,    mmMorse, btnEncode,  btnDecode,
-                                 btnOptimumCopy, btnPlay, seSpeed,    seFarnsworth,
+    const QWidget* tabOrder[] = {mmHiragana,     mmMorse,    btnEncode,     btnDecode,
+                                 btnOptimumCopy, btnPlay,    seSpeed,       seFarnsworth,
                                  seTone,         btnSaveWav, btnListenFile, btnListenMic};
     for (std::size_t i = 1; i < std::size(tabOrder); ++i) {
         setTabOrder(const_cast<QWidget*>(tabOrder[i - 1]), const_cast<QWidget*>(tabOrder[i]));

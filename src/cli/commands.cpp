@@ -54,8 +54,8 @@ const Command kCommands[] = {
     {"format", "[--sjis] [FILE]", "Morse text -> clipboard text (the window's copy)",
      "kirune-cli format letter.morse > lines.txt", kTextOptions, 1,
      RunTextCommand<FormatForClipboard>},
-    {"play", "[OPTION]... [FILE]", "sounds Morse text; Ctrl+C stops (exit 130)", "kirune-cli encode <<< 'かな' | kirune-cli play",
-     kPlayOptions, 1, RunPlay},
+    {"play", "[OPTION]... [FILE]", "sounds Morse text; Ctrl+C stops (exit 130)",
+     "kirune-cli encode <<< 'かな' | kirune-cli play", kPlayOptions, 1, RunPlay},
     {"wav", "-o OUT.wav [OPTION]... [FILE]", "Morse text -> WAV file (16-bit mono PCM)",
      "kirune-cli wav --wpm 15 -o kana.wav letter.morse", kWavOptions, 1, RunWav},
 };

@@ -40,8 +40,7 @@ struct Range {
     int max;
 };
 
-int NumberOption(const Arguments& arguments, const OptionSpec& option, Range range,
-                 int fallback) {
+int NumberOption(const Arguments& arguments, const OptionSpec& option, Range range, int fallback) {
     const std::optional<std::string> text = arguments.Value(option.name);
     if (!text) {
         return fallback;
@@ -125,9 +124,8 @@ int RunPlay(const Arguments& arguments) {
     QCoreApplication application(*arguments.argc, arguments.argv);
     platform::SoundOutput output;
     int status = 0;
-    QObject::connect(&output, &platform::SoundOutput::finished, &application, [&] {
-        QCoreApplication::exit(interrupted ? kInterrupted : 0);
-    });
+    QObject::connect(&output, &platform::SoundOutput::finished, &application,
+                     [&] { QCoreApplication::exit(interrupted ? kInterrupted : 0); });
     QObject::connect(&output, &platform::SoundOutput::failed, &application,
                      [&](platform::SoundFailure failure) {
                          std::cerr << "kirune-cli: play: " << Describe(failure) << "\n";
@@ -167,8 +165,8 @@ int RunWav(const Arguments& arguments) {
             return 0;
         case platform::WavOutcome::Result::TooLong:
             throw Failure(*out, "the sound is longer than a WAV file holds at " +
-                                    std::to_string(rate) + " Hz (" +
-                                    Duration(WavMaxSeconds(rate)) + ")");
+                                    std::to_string(rate) + " Hz (" + Duration(WavMaxSeconds(rate)) +
+                                    ")");
         case platform::WavOutcome::Result::Failed:
             throw Failure(*out, outcome.error.toStdString());
     }

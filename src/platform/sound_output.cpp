@@ -45,8 +45,8 @@ class ToneDevice : public QIODevice {
     qint64 readData(char* data, qint64 maxSize) override {
         qint64 written = 0;
         while (written + 2 <= maxSize) {
-            const auto wanted = static_cast<std::size_t>(
-                std::min<qint64>(kChunkSamples, (maxSize - written) / 2));
+            const auto wanted =
+                static_cast<std::size_t>(std::min<qint64>(kChunkSamples, (maxSize - written) / 2));
             const std::size_t got = generator_.Render(std::span<std::int16_t>(chunk_, wanted));
             std::memcpy(data + written, chunk_, got * 2);
             written += static_cast<qint64>(got * 2);
@@ -218,9 +218,8 @@ void SoundOutput::Play(SoundMaker maker) {
     const std::uint64_t id = ++playId_;
     playing_ = true;
     answerTimer_->start();
-    QMetaObject::invokeMethod(player_, [player = player_, id, maker = std::move(maker)] {
-        player->Start(id, maker);
-    });
+    QMetaObject::invokeMethod(
+        player_, [player = player_, id, maker = std::move(maker)] { player->Start(id, maker); });
 }
 
 void SoundOutput::Stop() {

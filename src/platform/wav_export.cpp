@@ -27,8 +27,9 @@ constexpr int kShowAfterMilliseconds = 500;
 
 QString TooLongMessage(int sampleRate) {
     const std::int64_t seconds = WavMaxSeconds(sampleRate);
-    return QStringLiteral("音が長すぎて WAV ファイルに入りません (%1 Hz で入るのは %2 時間 %3 分 "
-                          "%4 秒までです)")
+    return QStringLiteral(
+               "音が長すぎて WAV ファイルに入りません (%1 Hz で入るのは %2 時間 %3 分 "
+               "%4 秒までです)")
         .arg(sampleRate)
         .arg(seconds / 3600)
         .arg(seconds / 60 % 60)

@@ -1,0 +1,160 @@
+"""A private PulseAudio with a null sink for end-to-end sound tests, a recorder of what that
+sink plays, and a plain reader of Morse from the recording.
+
+The server runs in the test's own temporary home and runtime folder and is ended by its
+process id. The reader knows only the tone's frequency: it measures the tone's strength in
+steps of one period, and times where that crosses half of full strength, which is where
+the nominal start and end of every element lie.
+"""
+
+import math
+import os
+import signal
+import struct
+import time
+
+from harness import DEADLINE, wait_for
+
+RATE = 44100
+SINK = "kirune_null"
+
+
+class SoundServer:
+    """PulseAudio with a null sink as its default sink, for one Desktop."""
+
+    def __init__(self, desktop):
+        self.desktop = desktop
+        self.socket = os.path.join(desktop.env["XDG_RUNTIME_DIR"], "pulse-native")
+        self.process = desktop.start("pulseaudio", [
+            "pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "-n", "--use-pid-file=no",
+            "--disallow-exit", "--log-target=stderr",
+            f"--load=module-null-sink sink_name={SINK} rate={RATE}",
+            f"--load=module-native-protocol-unix auth-anonymous=1 socket={self.socket}",
+        ])
+        # Clients find the server by this, and never start one of their own.
+        desktop.env["PULSE_SERVER"] = "unix:" + self.socket
+        wait_for("the sound server to answer", self._answers)
+        self.desktop.run("pactl", "set-default-sink", SINK)
+
+    def _answers(self):
+        if self.process.poll() is not None:
+            raise AssertionError(f"pulseaudio ended with status {self.process.returncode}")
+        return self.desktop.run("pactl", "info", check=False).returncode == 0
+
+    def freeze(self):
+        """Stops the server without closing its socket: clients connect and never hear back."""
+        os.kill(self.process.pid, signal.SIGSTOP)
+
+    def thaw(self):
+        os.kill(self.process.pid, signal.SIGCONT)
+
+    def recorder(self, path):
+        return Recorder(self.desktop, path)
+
+
+class Recorder:
+    """parec on the null sink's monitor: mono 16-bit samples at RATE into a file."""
+
+    def __init__(self, desktop, path):
+        self.path = path
+        self.process = desktop.start("parec", [
+            "parec", "-d", SINK + ".monitor", "--format=s16le", f"--rate={RATE}",
+            "--channels=1", "--latency-msec=10", "--raw", path])
+        # The stream runs once the file starts growing with the sink's silence.
+        wait_for("the recorder to run", lambda: os.path.exists(path) and os.path.getsize(path) > 0)
+
+    def samples(self):
+        with open(self.path, "rb") as raw:
+            data = raw.read()
+        data = data[:len(data) // 2 * 2]
+        return struct.unpack(f"<{len(data) // 2}h", data)
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            self.process.wait(timeout=10)
+
+
+def strength(samples, frequency):
+    """The tone's amplitude at each sample, measured over one period centred on it: the
+    component at `frequency` of a moving window, which treats the rise and the fall of an
+    element alike."""
+    period = max(2, round(RATE / frequency))
+    n = len(samples)
+    step = 2 * math.pi * frequency / RATE
+    cos_sum = [0.0] * (n + 1)
+    sin_sum = [0.0] * (n + 1)
+    for i, sample in enumerate(samples):
+        cos_sum[i + 1] = cos_sum[i] + sample * math.cos(step * i)
+        sin_sum[i + 1] = sin_sum[i] + sample * math.sin(step * i)
+    half = period // 2
+    out = [0.0] * n
+    for i in range(n):
+        lo = max(0, i - half)
+        hi = min(n, lo + period)
+        c = cos_sum[hi] - cos_sum[lo]
+        s = sin_sum[hi] - sin_sum[lo]
+        out[i] = 2 * math.hypot(c, s) / period
+    return out
+
+
+def keying(samples, frequency):
+    """The recording as runs of tone and silence: [(on, seconds)], from the first tone to
+    the end of the last, each edge found where the strength crosses half of its peak
+    (interpolated between samples)."""
+    env = strength(samples, frequency)
+    peak = max(env, default=0)
+    if peak < 1000:
+        return []
+    threshold = peak / 2
+    edges = []
+    for i in range(1, len(env)):
+        before, after = env[i - 1] >= threshold, env[i] >= threshold
+        if before != after:
+            edges.append(i - 1 + (threshold - env[i - 1]) / (env[i] - env[i - 1]))
+    return [(k % 2 == 0, (edges[k + 1] - edges[k]) / RATE) for k in range(len(edges) - 1)]
+
+
+def read_signs(runs, unit):
+    """The signs heard: dots and dashes split at gaps of two units or more."""
+    signs, sign = [], ""
+    for on, seconds in runs:
+        if on:
+            sign += "." if seconds < 2 * unit else "-"
+        elif seconds >= 2 * unit:
+            signs.append(sign)
+            sign = ""
+    if sign:
+        signs.append(sign)
+    return signs
+
+
+def nominal(runs, unit):
+    """The nominal length of each run: the nearest of 1, 3 and 7 units."""
+    return [min((1, 3, 7), key=lambda u: abs(seconds - u * unit)) * unit for _, seconds in runs]
+
+
+def first_tone_time(samples, frequency):
+    """Seconds from the start of the recording to the first tone's half-strength crossing,
+    or None when there is no tone."""
+    runs_start = None
+    env = strength(samples, frequency)
+    peak = max(env, default=0)
+    if peak < 1000:
+        return runs_start
+    for i, value in enumerate(env):
+        if value >= peak / 2:
+            return i / RATE
+    return runs_start
+
+
+def wait_for_tone_then_silence(recorder, frequency, deadline=DEADLINE):
+    """Polls the recording until it holds a tone followed by a second of silence."""
+    def finished():
+        samples = recorder.samples()
+        tail = samples[-RATE:]
+        heard = any(abs(s) > 3000 for s in samples)
+        return heard and len(tail) == RATE and max(abs(s) for s in tail) < 100
+    wait_for("the sound to be heard to its end", finished, deadline=deadline)
+    time.sleep(0)
+    return recorder.samples()
