@@ -11,7 +11,6 @@ import math
 import os
 import signal
 import struct
-import time
 
 from harness import DEADLINE, wait_for
 
@@ -129,32 +128,50 @@ def read_signs(runs, unit):
     return signs
 
 
-def nominal(runs, unit):
-    """The nominal length of each run: the nearest of 1, 3 and 7 units."""
-    return [min((1, 3, 7), key=lambda u: abs(seconds - u * unit)) * unit for _, seconds in runs]
+def expected_runs(morse, wpm, farnsworth=None):
+    """The runs that Morse text of signs, single spaces and " / " should sound as, from the
+    first tone to the end of the last: PARIS timing, with Farnsworth's stretched gaps when
+    the overall speed is lower."""
+    unit = 1.2 / wpm
+    sign_gap, word_gap = 3 * unit, 7 * unit
+    if farnsworth and farnsworth < wpm:
+        ta = (60 * wpm - 37.2 * farnsworth) / (farnsworth * wpm)
+        sign_gap, word_gap = 3 * ta / 19, 7 * ta / 19
+    runs = []
+    for w, word in enumerate(morse.split(" / ")):
+        for s, sign in enumerate(word.split()):
+            if runs:
+                runs.append((False, word_gap if s == 0 and w > 0 else sign_gap))
+            for e, symbol in enumerate(sign):
+                if e:
+                    runs.append((False, unit))
+                runs.append((True, unit if symbol == "." else 3 * unit))
+    return runs
 
 
-def first_tone_time(samples, frequency):
-    """Seconds from the start of the recording to the first tone's half-strength crossing,
-    or None when there is no tone."""
-    runs_start = None
-    env = strength(samples, frequency)
-    peak = max(env, default=0)
-    if peak < 1000:
-        return runs_start
-    for i, value in enumerate(env):
-        if value >= peak / 2:
-            return i / RATE
-    return runs_start
+def loud(samples):
+    return any(abs(s) > 3000 for s in samples)
 
 
-def wait_for_tone_then_silence(recorder, frequency, deadline=DEADLINE):
-    """Polls the recording until it holds a tone followed by a second of silence."""
-    def finished():
+def wait_for_silence_after_tone(recorder, quiet_seconds=1.0, deadline=DEADLINE):
+    """Polls the recording until it holds a tone followed by `quiet_seconds` of silence, and
+    returns its samples."""
+    quiet = int(quiet_seconds * RATE)
+
+    def heard_to_the_end():
         samples = recorder.samples()
-        tail = samples[-RATE:]
-        heard = any(abs(s) > 3000 for s in samples)
-        return heard and len(tail) == RATE and max(abs(s) for s in tail) < 100
-    wait_for("the sound to be heard to its end", finished, deadline=deadline)
-    time.sleep(0)
+        return len(samples) > quiet and loud(samples) and not loud(samples[-quiet:])
+    wait_for("the sound to be heard to its end", heard_to_the_end, deadline=deadline)
     return recorder.samples()
+
+
+def wait_for_tone(recorder, deadline=DEADLINE):
+    wait_for("a tone to be heard", lambda: loud(recorder.samples()), deadline=deadline)
+
+
+def last_tone_sample(samples):
+    """The index of the last loud sample."""
+    for i in range(len(samples) - 1, -1, -1):
+        if abs(samples[i]) > 3000:
+            return i
+    return None
