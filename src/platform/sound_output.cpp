@@ -133,14 +133,29 @@ class SoundPlayer : public QObject {
     }
 
   private:
+    // The sink is not closed inside its own signal: what that calls for waits its turn.
     void OnState(QAudio::State state) {
-        if (sink_->error() != QAudio::NoError && sink_->error() != QAudio::UnderrunError) {
-            Fail();
-        } else if (state == QAudio::IdleState && tone_->Finished()) {
-            // What the server still holds is the last word gap's silence.
-            Halt();
-            onEnded_(id_, std::nullopt);
+        const bool failed =
+            sink_->error() != QAudio::NoError && sink_->error() != QAudio::UnderrunError;
+        const bool ended = state == QAudio::IdleState && tone_->Finished();
+        if (!failed && !ended) {
+            return;
         }
+        QMetaObject::invokeMethod(
+            this,
+            [this, id = id_, failed] {
+                if (id != id_ || !sink_) {
+                    return;
+                }
+                if (failed) {
+                    Fail();
+                } else {
+                    // What the server still holds is the last word gap's silence.
+                    Halt();
+                    onEnded_(id_, std::nullopt);
+                }
+            },
+            Qt::QueuedConnection);
     }
 
     void Fail() {
