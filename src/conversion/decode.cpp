@@ -51,10 +51,11 @@ char LetterOf(std::uint64_t word, unsigned length) {
     return detail::kLetterBySignKey[(1u << length) | bits];
 }
 
-// Pairs letters from the first one read, as they come.
+// Pairs letters from the first one read, as they come; a letter left unpaired stays in
+// `unpaired` for the next.
 class LetterPairs {
   public:
-    explicit LetterPairs(SjisText& kana) : kana_(kana) {}
+    LetterPairs(SjisText& kana, char& unpaired) : kana_(kana), pending_(unpaired) {}
 
     void Add(char letter) {
         if (letter == '\0') {
@@ -74,20 +75,12 @@ class LetterPairs {
 
   private:
     SjisText& kana_;
-    char pending_ = '\0';
+    char& pending_;
 };
 
-}  // namespace
-
-SjisText DecodeMorse(const SjisText& morse) {
-    SjisText joined;
-    const std::string_view text = WithoutLineBreaks(morse, joined);
-    // Whatever follows the last space (the end mark "/") is never read.
-    const std::string_view signs = text.substr(0, text.rfind(' ') + 1);
-    SjisText kana;
-    // A kana takes at least two one-symbol signs with their spaces: 4 bytes for 2.
-    ReserveText(kana, signs.size() / 2);
-    LetterPairs pairs(kana);
+// Appends the kana of `signs`, which end with a space (or are empty) and hold no line break.
+void AppendKana(std::string_view signs, char& unpaired, SjisText& kana) {
+    LetterPairs pairs(kana, unpaired);
     for (std::size_t at = 0; at < signs.size();) {
         const std::uint64_t word = LoadEight(signs, at);
         const unsigned length = BytesBeforeSpace(word);
@@ -99,7 +92,47 @@ SjisText DecodeMorse(const SjisText& morse) {
         pairs.Add(LetterOf(word, length));
         at += length + 1;
     }
+}
+
+// The text up to its last space, whatever follows that is never read.
+std::string_view UpToLastSpace(std::string_view text) {
+    return text.substr(0, text.rfind(' ') + 1);
+}
+
+}  // namespace
+
+SjisText DecodeMorse(const SjisText& morse) {
+    SjisText joined;
+    const std::string_view signs = UpToLastSpace(WithoutLineBreaks(morse, joined));
+    SjisText kana;
+    // A kana takes at least two one-symbol signs with their spaces: 4 bytes for 2.
+    ReserveText(kana, signs.size() / 2);
+    char unpaired = '\0';
+    AppendKana(signs, unpaired, kana);
     return kana;
+}
+
+// A cut right after a space is a character start (a space is never a trail byte that
+// could change that) and a sign start, and no line break straddles it.
+void MorseDecoder::Add(std::string_view morse, SjisText& kana) {
+    const std::size_t lastSpace = morse.rfind(' ');
+    if (lastSpace == std::string_view::npos) {
+        kept_.append(morse);
+        return;
+    }
+    if (kept_.empty()) {
+        AppendKana(WithoutLineBreaks(morse.substr(0, lastSpace + 1), joined_), unpaired_, kana);
+    } else {
+        kept_.append(morse.substr(0, lastSpace + 1));
+        AppendKana(WithoutLineBreaks(kept_, joined_), unpaired_, kana);
+        kept_.clear();
+    }
+    kept_.append(morse.substr(lastSpace + 1));
+}
+
+void MorseDecoder::Finish(SjisText&) {
+    kept_.clear();
+    unpaired_ = '\0';
 }
 
 }  // namespace kirune

@@ -18,11 +18,11 @@ constexpr bool IsLeadByte(unsigned char byte) {
 // from the front; the inserted text is never searched again. Bytes on either side of a
 // replaced occurrence may form a new one, which stays: removing CR LF from CR CR LF LF
 // leaves CR LF.
-SjisText ReplaceAll(const SjisText& text, std::string_view search, std::string_view replacement);
+SjisText ReplaceAll(std::string_view text, std::string_view search, std::string_view replacement);
 
 // The text with every CR LF removed as ReplaceAll removes it. Most texts hold none and are
 // returned as they are; otherwise the joined copy is kept in `storage`.
-std::string_view WithoutLineBreaks(const SjisText& text, SjisText& storage);
+std::string_view WithoutLineBreaks(std::string_view text, SjisText& storage);
 
 // Reserves room for `size` bytes. Large texts are asked to live on huge pages: first
 // touching a fresh page costs far more than writing it, and megabyte texts touch thousands.
