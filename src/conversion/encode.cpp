@@ -64,16 +64,6 @@ bool IsLineBreakByte(char byte) {
     return byte == '\r' || byte == '\n';
 }
 
-// Whether a character starts at `at`: the byte after one that cannot lead a character
-// ends a character, and from there the lead bytes pair up.
-bool StartsCharacter(std::string_view text, std::size_t at) {
-    std::size_t leads = 0;
-    while (leads < at && IsLeadByte(static_cast<unsigned char>(text[at - leads - 1]))) {
-        ++leads;
-    }
-    return leads % 2 == 0;
-}
-
 // The last place at or after `from` where the text can be cut so that its two sides
 // encode apart as they do together: at a character start, with no kana window and no line
 // break across it. 0 for none; the last byte always waits for the next.

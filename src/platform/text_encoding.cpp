@@ -96,22 +96,53 @@ std::size_t RefusedBytes(const char* byte, const char* end) {
     return pair ? 2 : 1;
 }
 
-// The characters that make up nearly every text the boxes hold, ASCII (Morse text) and the
-// hiragana, are converted here: iconv takes tens of nanoseconds a character, and texts of
-// millions of characters are read and written whole. ASCII is the same in both, and the
-// hiragana U+3041 to U+3093 are 0x829F to 0x82F1 in the same order.
+// The characters that make up nearly every text the boxes hold, ASCII (Morse text), the
+// hiragana and 、。, are converted here: iconv takes tens of nanoseconds a character, and
+// texts of millions of characters are read and written whole. ASCII is the same in both,
+// the hiragana U+3041 to U+3093 are 0x829F to 0x82F1 in the same order, and 、。 are
+// U+3001, U+3002 and 0x8141, 0x8142.
 constexpr char16_t kFirstHiragana = u'\u3041';
 constexpr char16_t kLastHiragana = u'\u3093';
 constexpr unsigned char kHiraganaLead = 0x82;
 constexpr unsigned char kFirstHiraganaTrail = 0x9F;
 constexpr unsigned char kLastHiraganaTrail = kFirstHiraganaTrail + (kLastHiragana - kFirstHiragana);
+constexpr char16_t kFirstStop = u'\u3001';
+constexpr char16_t kLastStop = u'\u3002';
+constexpr unsigned char kStopLead = 0x81;
+constexpr unsigned char kFirstStopTrail = 0x41;
+constexpr unsigned char kLastStopTrail = kFirstStopTrail + (kLastStop - kFirstStop);
 
-bool IsHiragana(char16_t unit) {
-    return unit >= kFirstHiragana && unit <= kLastHiragana;
+bool IsHiragana(char32_t c) {
+    return c >= kFirstHiragana && c <= kLastHiragana;
+}
+
+bool IsStop(char32_t c) {
+    return c >= kFirstStop && c <= kLastStop;
+}
+
+// A double-byte character converted directly: its two bytes as lead << 8 | trail.
+bool IsDirectDoubleByte(char32_t c) {
+    return IsHiragana(c) || IsStop(c);
+}
+
+unsigned DirectSjis(char32_t c) {
+    return IsHiragana(c) ? (kHiraganaLead << 8) | (kFirstHiraganaTrail + (c - kFirstHiragana))
+                         : (kStopLead << 8) | (kFirstStopTrail + (c - kFirstStop));
+}
+
+// The character of a directly converted double-byte pair, or 0.
+char16_t DirectUnicode(unsigned char lead, unsigned char trail) {
+    if (lead == kHiraganaLead && trail >= kFirstHiraganaTrail && trail <= kLastHiraganaTrail) {
+        return static_cast<char16_t>(kFirstHiragana + (trail - kFirstHiraganaTrail));
+    }
+    if (lead == kStopLead && trail >= kFirstStopTrail && trail <= kLastStopTrail) {
+        return static_cast<char16_t>(kFirstStop + (trail - kFirstStopTrail));
+    }
+    return 0;
 }
 
 bool ConvertsDirectly(char16_t unit) {
-    return unit < 0x80 || IsHiragana(unit);
+    return unit < 0x80 || IsDirectDoubleByte(unit);
 }
 
 // Appends the Shift_JIS bytes of [begin, end), a run of characters iconv converts; what it
@@ -128,18 +159,15 @@ void AppendSjisThroughIconv(Converter& converter, const char16_t* begin, const c
     }
 }
 
-// The length of the character at `byte` as the direct conversion reads it: ASCII, or
-// hiragana (0 when iconv has to read it).
+// The length of the character at `byte` as the direct conversion reads it: ASCII, or a
+// direct double-byte character (0 when iconv has to read it).
 std::size_t DirectLength(const char* byte, const char* end) {
     const auto lead = static_cast<unsigned char>(byte[0]);
     if (lead < 0x80) {
         return 1;
     }
-    if (lead == kHiraganaLead && byte + 1 < end) {
-        const auto trail = static_cast<unsigned char>(byte[1]);
-        if (trail >= kFirstHiraganaTrail && trail <= kLastHiraganaTrail) {
-            return 2;
-        }
+    if (byte + 1 < end && DirectUnicode(lead, static_cast<unsigned char>(byte[1])) != 0) {
+        return 2;
     }
     return 0;
 }
@@ -189,9 +217,10 @@ SjisText ToSjis(const QString& text) {
     for (const char16_t* unit = begin; unit != end;) {
         if (*unit < 0x80) {
             result += static_cast<char>(*unit++);
-        } else if (IsHiragana(*unit)) {
-            result += static_cast<char>(kHiraganaLead);
-            result += static_cast<char>(kFirstHiraganaTrail + (*unit++ - kFirstHiragana));
+        } else if (IsDirectDoubleByte(*unit)) {
+            const unsigned sjis = DirectSjis(*unit++);
+            result += static_cast<char>(sjis >> 8);
+            result += static_cast<char>(sjis & 0xFF);
         } else {
             const char16_t* const runEnd = std::find_if(unit, end, ConvertsDirectly);
             AppendSjisThroughIconv(converter ? *converter : converter.emplace(kSjis, kUtf16), unit,
@@ -216,8 +245,8 @@ QString FromSjis(const SjisText& text) {
         if (length == 1) {
             *out++ = static_cast<unsigned char>(*byte++);
         } else if (length == 2) {
-            *out++ = static_cast<char16_t>(
-                kFirstHiragana + (static_cast<unsigned char>(byte[1]) - kFirstHiraganaTrail));
+            *out++ = DirectUnicode(static_cast<unsigned char>(byte[0]),
+                                   static_cast<unsigned char>(byte[1]));
             byte += 2;
         } else {
             const char* const runEnd = EndOfIconvRun(byte, end);
@@ -232,6 +261,135 @@ QString FromSjis(const SjisText& text) {
     result.resize(out - reinterpret_cast<const char16_t*>(result.constData()));
     result.squeeze();
     return result;
+}
+
+namespace {
+
+constexpr unsigned char kKanaBlockUtf8Lead = 0xE3;  // U+3000 to U+3FFF
+
+bool IsContinuation(char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+// The hiragana, 、 or 。 that starts at `at` as three bytes of UTF-8, or 0.
+char32_t DirectKanaAt(std::string_view utf8, std::size_t at) {
+    if (static_cast<unsigned char>(utf8[at]) != kKanaBlockUtf8Lead || utf8.size() - at < 3 ||
+        !IsContinuation(utf8[at + 1]) || !IsContinuation(utf8[at + 2])) {
+        return 0;
+    }
+    const char32_t c = 0x3000 | ((static_cast<char32_t>(utf8[at + 1]) & 0x3F) << 6) |
+                       (static_cast<char32_t>(utf8[at + 2]) & 0x3F);
+    return IsDirectDoubleByte(c) ? c : 0;
+}
+
+// The length of the character at `at` if it converts directly (ASCII other than CR and LF,
+// a hiragana, 、 or 。), else 0.
+std::size_t DirectUtf8Length(std::string_view utf8, std::size_t at) {
+    const char byte = utf8[at];
+    if (static_cast<unsigned char>(byte) < 0x80) {
+        return byte == '\r' || byte == '\n' ? 0 : 1;
+    }
+    return DirectKanaAt(utf8, at) != 0 ? 3 : 0;
+}
+
+// Whether the character at `at` leaves the one before it as it is: ASCII (a line break
+// too, which is no part of the character before) or a directly converted kana, none of
+// which composes with what precedes it. The end of the text counts as one.
+bool LeavesPreviousAlone(std::string_view utf8, std::size_t at) {
+    return at == utf8.size() || static_cast<unsigned char>(utf8[at]) < 0x80 ||
+           DirectKanaAt(utf8, at) != 0;
+}
+
+// Where the run of characters that the boxes' own path converts, starting at `at`, ends:
+// at a character that converts directly and leaves the one before it alone.
+std::size_t EndOfQtRun(std::string_view utf8, std::size_t at) {
+    while (at < utf8.size()) {
+        const std::size_t length = DirectUtf8Length(utf8, at);
+        if (length != 0 && LeavesPreviousAlone(utf8, at + length)) {
+            break;
+        }
+        at += length != 0 ? length : 1;
+    }
+    return at;
+}
+
+void AppendUtf8(char16_t c, std::string& utf8) {
+    const char bytes[] = {static_cast<char>(0xE0 | (c >> 12)),
+                          static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+                          static_cast<char>(0x80 | (c & 0x3F))};
+    utf8.append(bytes, sizeof bytes);
+}
+
+}  // namespace
+
+void AppendSjisOfUtf8(std::string_view utf8, SjisText& sjis) {
+    std::size_t at = 0;
+    while (at < utf8.size()) {
+        const std::size_t length = DirectUtf8Length(utf8, at);
+        if (length != 0 && LeavesPreviousAlone(utf8, at + length)) {
+            if (length == 1) {
+                sjis += utf8[at];
+            } else {
+                const unsigned code = DirectSjis(DirectKanaAt(utf8, at));
+                sjis += static_cast<char>(code >> 8);
+                sjis += static_cast<char>(code & 0xFF);
+            }
+            at += length;
+            continue;
+        }
+        // A character that composes with what follows goes with it.
+        const std::size_t end = EndOfQtRun(utf8, at + (length != 0 ? length : 1));
+        const QString run = QString::fromUtf8(utf8.data() + at, static_cast<qsizetype>(end - at));
+        sjis += ToSjis(PlainText(run));
+        at = end;
+    }
+}
+
+std::size_t LastUtf8Cut(std::string_view utf8) {
+    for (std::size_t at = utf8.size(); at-- > 1;) {
+        const char byte = utf8[at];
+        if ((static_cast<unsigned char>(byte) < 0x80 && byte != '\n') ||
+            DirectKanaAt(utf8, at) != 0) {
+            return at;
+        }
+    }
+    return 0;
+}
+
+void AppendUtf8OfSjis(std::string_view sjis, std::string& utf8) {
+    std::size_t at = 0;
+    while (at < sjis.size()) {
+        const auto lead = static_cast<unsigned char>(sjis[at]);
+        if (lead < 0x80) {
+            utf8 += sjis[at++];
+            continue;
+        }
+        if (at + 1 < sjis.size()) {
+            const char16_t c = DirectUnicode(lead, static_cast<unsigned char>(sjis[at + 1]));
+            if (c != 0) {
+                AppendUtf8(c, utf8);
+                at += 2;
+                continue;
+            }
+        }
+        std::size_t end = at;
+        while (end < sjis.size() &&
+               DirectLength(sjis.data() + end, sjis.data() + sjis.size()) == 0) {
+            end += IsLeadByte(static_cast<unsigned char>(sjis[end])) ? 2 : 1;
+        }
+        end = std::min(end, sjis.size());
+        utf8 += FromSjis(SjisText(sjis.substr(at, end - at))).toUtf8().toStdString();
+        at = end;
+    }
+}
+
+std::size_t LastSjisCut(std::string_view sjis) {
+    const std::size_t last = sjis.size() - 1;
+    if (!sjis.empty() && IsLeadByte(static_cast<unsigned char>(sjis[last])) &&
+        StartsCharacter(sjis, last)) {
+        return last;
+    }
+    return sjis.size();
 }
 
 }  // namespace kirune::platform

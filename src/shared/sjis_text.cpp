@@ -63,6 +63,14 @@ constexpr std::string_view kLineBreak = "\r\n";
 
 }  // namespace
 
+bool StartsCharacter(std::string_view text, std::size_t at) {
+    std::size_t leads = 0;
+    while (leads < at && IsLeadByte(static_cast<unsigned char>(text[at - leads - 1]))) {
+        ++leads;
+    }
+    return leads % 2 == 0;
+}
+
 SjisText ReplaceAll(std::string_view text, std::string_view search, std::string_view replacement) {
     if (search.empty()) {
         return SjisText(text);

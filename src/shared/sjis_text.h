@@ -14,6 +14,10 @@ constexpr bool IsLeadByte(unsigned char byte) {
     return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
 }
 
+// Whether a character starts at `at` of a text that starts with one: the byte after one that
+// cannot lead a character ends a character, and from there the lead bytes pair up.
+bool StartsCharacter(std::string_view text, std::size_t at);
+
 // Replaces every occurrence of `search` that begins at the start of a character, scanning
 // from the front; the inserted text is never searched again. Bytes on either side of a
 // replaced occurrence may form a new one, which stays: removing CR LF from CR CR LF LF
