@@ -3,7 +3,10 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 
@@ -313,26 +316,83 @@ std::size_t EndOfQtRun(std::string_view utf8, std::size_t at) {
     return at;
 }
 
-void AppendUtf8(char16_t c, std::string& utf8) {
-    const char bytes[] = {static_cast<char>(0xE0 | (c >> 12)),
-                          static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
-                          static_cast<char>(0x80 | (c & 0x3F))};
-    utf8.append(bytes, sizeof bytes);
+constexpr std::uint64_t kHighBits = 0x8080808080808080;
+constexpr std::uint64_t kLowBits = 0x0101010101010101;
+
+std::uint64_t LoadEight(const char* bytes) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
 }
+
+// Whether no byte of the word has the high bit set or is CR or LF.
+bool IsPlainAscii(std::uint64_t word) {
+    const auto hasByte = [word](unsigned char byte) {
+        const std::uint64_t x = word ^ (kLowBits * byte);
+        return ((x - kLowBits) & ~x & kHighBits) != 0;
+    };
+    return (word & kHighBits) == 0 && !hasByte('\r') && !hasByte('\n');
+}
+
+// Gathers small writes in a block that stays in cache and appends it to `text` whole.
+class BlockWriter {
+  public:
+    explicit BlockWriter(std::string& text) : text_(text) {}
+    ~BlockWriter() { Flush(); }
+    BlockWriter(const BlockWriter&) = delete;
+    BlockWriter& operator=(const BlockWriter&) = delete;
+
+    template <typename... Chars>
+    void PutChars(Chars... bytes) {
+        Room(sizeof...(bytes));
+        ((block_[used_++] = bytes), ...);
+    }
+    void Put(const char* bytes, std::size_t size) {
+        Room(size);
+        std::memcpy(block_.data() + used_, bytes, size);
+        used_ += size;
+    }
+    void Put(const std::string& bytes) {
+        Flush();
+        text_.append(bytes);
+    }
+
+  private:
+    void Room(std::size_t size) {
+        if (used_ + size > block_.size()) {
+            Flush();
+        }
+    }
+    void Flush() {
+        text_.append(block_.data(), used_);
+        used_ = 0;
+    }
+
+    std::string& text_;
+    std::array<char, 4096> block_;
+    std::size_t used_ = 0;
+};
 
 }  // namespace
 
 void AppendSjisOfUtf8(std::string_view utf8, SjisText& sjis) {
+    BlockWriter out(sjis);
+    const std::size_t size = utf8.size();
     std::size_t at = 0;
-    while (at < utf8.size()) {
+    while (at < size) {
+        // Eight plain ASCII bytes with ASCII after them: each leaves the one before alone.
+        while (size - at > 8 && IsPlainAscii(LoadEight(utf8.data() + at)) &&
+               static_cast<unsigned char>(utf8[at + 8]) < 0x80) {
+            out.Put(utf8.data() + at, 8);
+            at += 8;
+        }
         const std::size_t length = DirectUtf8Length(utf8, at);
         if (length != 0 && LeavesPreviousAlone(utf8, at + length)) {
             if (length == 1) {
-                sjis += utf8[at];
+                out.PutChars(utf8[at]);
             } else {
                 const unsigned code = DirectSjis(DirectKanaAt(utf8, at));
-                sjis += static_cast<char>(code >> 8);
-                sjis += static_cast<char>(code & 0xFF);
+                out.PutChars(static_cast<char>(code >> 8), static_cast<char>(code & 0xFF));
             }
             at += length;
             continue;
@@ -340,7 +400,7 @@ void AppendSjisOfUtf8(std::string_view utf8, SjisText& sjis) {
         // A character that composes with what follows goes with it.
         const std::size_t end = EndOfQtRun(utf8, at + (length != 0 ? length : 1));
         const QString run = QString::fromUtf8(utf8.data() + at, static_cast<qsizetype>(end - at));
-        sjis += ToSjis(PlainText(run));
+        out.Put(ToSjis(PlainText(run)));
         at = end;
     }
 }
@@ -357,28 +417,38 @@ std::size_t LastUtf8Cut(std::string_view utf8) {
 }
 
 void AppendUtf8OfSjis(std::string_view sjis, std::string& utf8) {
+    BlockWriter out(utf8);
+    const std::size_t size = sjis.size();
     std::size_t at = 0;
-    while (at < sjis.size()) {
+    while (at < size) {
+        while (size - at >= 8 && (LoadEight(sjis.data() + at) & kHighBits) == 0) {
+            out.Put(sjis.data() + at, 8);
+            at += 8;
+        }
+        if (at == size) {
+            break;
+        }
         const auto lead = static_cast<unsigned char>(sjis[at]);
         if (lead < 0x80) {
-            utf8 += sjis[at++];
+            out.PutChars(sjis[at++]);
             continue;
         }
-        if (at + 1 < sjis.size()) {
+        if (at + 1 < size) {
             const char16_t c = DirectUnicode(lead, static_cast<unsigned char>(sjis[at + 1]));
             if (c != 0) {
-                AppendUtf8(c, utf8);
+                out.PutChars(static_cast<char>(0xE0 | (c >> 12)),
+                             static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+                             static_cast<char>(0x80 | (c & 0x3F)));
                 at += 2;
                 continue;
             }
         }
         std::size_t end = at;
-        while (end < sjis.size() &&
-               DirectLength(sjis.data() + end, sjis.data() + sjis.size()) == 0) {
+        while (end < size && DirectLength(sjis.data() + end, sjis.data() + size) == 0) {
             end += IsLeadByte(static_cast<unsigned char>(sjis[end])) ? 2 : 1;
         }
-        end = std::min(end, sjis.size());
-        utf8 += FromSjis(SjisText(sjis.substr(at, end - at))).toUtf8().toStdString();
+        end = std::min(end, size);
+        out.Put(FromSjis(SjisText(sjis.substr(at, end - at))).toUtf8().toStdString());
         at = end;
     }
 }
