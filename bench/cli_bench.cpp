@@ -5,6 +5,7 @@
 //   kirune_cli_bench PROGRAM [RUNS]     PROGRAM is the kirune-cli to measure (RUNS: 9)
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,22 +36,27 @@ double Median(std::vector<double> values) {
 }
 
 // Seconds from starting `program command file` with its output on /dev/null to its exit.
+// posix_spawn does not copy this process's large memory map, as fork would.
 double RunOnce(const char* program, const char* command, const std::string& file) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    char* const arguments[] = {const_cast<char*>(program), const_cast<char*>(command),
+                               const_cast<char*>(file.c_str()), nullptr};
     const auto start = std::chrono::steady_clock::now();
-    const pid_t child = fork();
-    if (child == 0) {
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDOUT_FILENO);
-        execl(program, program, command, file.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    pid_t child = 0;
+    const int error = posix_spawn(&child, program, &actions, nullptr, arguments, environ);
     int status = 0;
-    waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (error == 0) {
+        waitpid(child, &status, 0);
+    }
+    const double seconds = Seconds(std::chrono::steady_clock::now() - start);
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::fprintf(stderr, "%s %s failed\n", program, command);
         std::exit(1);
     }
-    return Seconds(std::chrono::steady_clock::now() - start);
+    return seconds;
 }
 
 // A copy into fresh memory, as a program that reads a file whole pays for it.

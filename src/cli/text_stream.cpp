@@ -1,7 +1,12 @@
 #include "cli/text_stream.h"
 
+#include <exception>
+#include <initializer_list>
 #include <memory>
+#include <optional>
+#include <thread>
 
+#include "cli/channel.h"
 #include "clipboard/format.h"
 #include "conversion/conversion.h"
 #include "platform/text_encoding.h"
@@ -58,38 +63,36 @@ class SjisReader {
   public:
     SjisReader(Input& input, Bytes bytes) : input_(input), bytes_(bytes) {}
 
-    // The next piece, empty at the end.
-    std::string_view Next() {
-        sjis_.clear();
-        while (sjis_.empty()) {
+    // Puts the next piece into `piece`; false at the end.
+    bool Next(SjisText& piece) {
+        piece.clear();
+        while (piece.empty()) {
             const std::size_t searched = waiting_.size();
             if (input_.ReadSome(waiting_, kBlock) == 0) {
-                if (waiting_.empty()) {
-                    return {};
-                }
-                Convert(waiting_.size());
-                break;
+                Convert(waiting_.size(), piece);
+                return !piece.empty();
             }
             if (bytes_ == Bytes::kSjis) {
-                sjis_.swap(waiting_);
-                break;
+                Convert(waiting_.size(), piece);
+                continue;
             }
             // Places before the last byte searched were no cut then and are none now.
             const std::size_t from = searched > 0 ? searched - 1 : 0;
             const std::size_t cut = platform::LastUtf8Cut(std::string_view(waiting_).substr(from));
             if (cut != 0) {
-                Convert(from + cut);
+                Convert(from + cut, piece);
             }
         }
-        return sjis_;
+        return true;
     }
 
   private:
-    void Convert(std::size_t size) {
+    void Convert(std::size_t size, SjisText& piece) {
+        const std::string_view bytes = std::string_view(waiting_).substr(0, size);
         if (bytes_ == Bytes::kSjis) {
-            sjis_.append(waiting_, 0, size);
+            piece.append(bytes);
         } else {
-            platform::AppendSjisOfUtf8(std::string_view(waiting_).substr(0, size), sjis_);
+            platform::AppendSjisOfUtf8(bytes, piece);
         }
         waiting_.erase(0, size);
     }
@@ -97,25 +100,32 @@ class SjisReader {
     Input& input_;
     Bytes bytes_;
     std::string waiting_;
-    SjisText sjis_;
 };
 
-// Writes Shift_JIS results as UTF-8 (or as they are), whole characters at a time.
+// Writes Shift_JIS results as UTF-8 (or as they are), whole characters at a time: a last
+// lead byte waits for its second half.
 class SjisWriter {
   public:
     SjisWriter(Output& output, Bytes bytes) : output_(output), bytes_(bytes) {}
 
-    // Writes `result` but for a last lead byte, which waits in it for its second half.
-    void Write(SjisText& result) {
-        const std::size_t cut =
-            bytes_ == Bytes::kSjis ? result.size() : platform::LastSjisCut(result);
-        WriteConverted(std::string_view(result).substr(0, cut));
-        result.erase(0, cut);
+    void Write(std::string_view result) {
+        std::string_view text = result;
+        if (!waiting_.empty()) {
+            waiting_.append(result);
+            text = waiting_;
+        }
+        const std::size_t cut = bytes_ == Bytes::kSjis ? text.size() : platform::LastSjisCut(text);
+        WriteConverted(text.substr(0, cut));
+        if (text.data() == waiting_.data()) {
+            waiting_.erase(0, cut);
+        } else {
+            waiting_.assign(text.substr(cut));
+        }
     }
 
-    void Finish(SjisText& result) {
-        WriteConverted(result);
-        result.clear();
+    void Finish() {
+        WriteConverted(waiting_);
+        waiting_.clear();
         output_.Write("\n");
     }
 
@@ -132,22 +142,98 @@ class SjisWriter {
 
     Output& output_;
     Bytes bytes_;
+    SjisText waiting_;
     std::string utf8_;
 };
 
+// Blocks on their way between two threads, and the emptied ones on their way back, so that
+// the same few blocks are filled again and their memory stays warm.
+constexpr std::size_t kBlocksInFlight = 4;
+
+struct Lane {
+    Channel<SjisText> full{kBlocksInFlight};
+    // Room for every block there can be: sending one back never waits.
+    Channel<SjisText> empty{4 * kBlocksInFlight};
+
+    SjisText EmptyBlock() {
+        SjisText block = empty.TryReceive().value_or(SjisText());
+        block.clear();
+        return block;
+    }
+};
+
+// Runs `work` and keeps what it throws; closes `lanes` when it ends, so the others stop too.
+template <typename Work>
+void Guarded(std::exception_ptr& failure, std::initializer_list<Lane*> lanes, Work work) {
+    try {
+        work();
+    } catch (...) {
+        failure = std::current_exception();
+        for (Lane* lane : lanes) {
+            lane->full.Close();
+        }
+    }
+}
+
 }  // namespace
 
+// Three threads joined by lanes of blocks: reading the input and converting it to Shift_JIS,
+// the command, and converting and writing the result. On two cores the command shares one
+// with one of the others, which take less each.
 void ConvertText(Input& input, Output& output, Operation operation, Bytes bytes) {
     const std::unique_ptr<Command> command = NewCommand(operation);
-    SjisReader reader(input, bytes);
-    SjisWriter writer(output, bytes);
-    SjisText result;
-    for (std::string_view piece = reader.Next(); !piece.empty(); piece = reader.Next()) {
-        command->Add(piece, result);
-        writer.Write(result);
+    Lane pieces;
+    Lane results;
+    std::exception_ptr readFailure, commandFailure, writeFailure;
+
+    std::thread reader([&] {
+        Guarded(readFailure, {&pieces}, [&] {
+            SjisReader sjisReader(input, bytes);
+            for (SjisText piece = pieces.EmptyBlock(); sjisReader.Next(piece);
+                 piece = pieces.EmptyBlock()) {
+                if (!pieces.full.Send(std::move(piece))) {
+                    return;
+                }
+            }
+        });
+        pieces.full.Close();
+    });
+    std::thread writer([&] {
+        Guarded(writeFailure, {&pieces, &results}, [&] {
+            SjisWriter sjisWriter(output, bytes);
+            while (std::optional<SjisText> result = results.full.Receive()) {
+                sjisWriter.Write(*result);
+                results.empty.Send(std::move(*result));
+            }
+            if (commandFailure == nullptr && readFailure == nullptr) {
+                sjisWriter.Finish();
+            }
+        });
+    });
+    Guarded(commandFailure, {&pieces, &results}, [&] {
+        while (std::optional<SjisText> piece = pieces.full.Receive()) {
+            SjisText result = results.EmptyBlock();
+            command->Add(*piece, result);
+            pieces.empty.Send(std::move(*piece));
+            if (!results.full.Send(std::move(result))) {
+                return;
+            }
+        }
+        if (readFailure == nullptr) {
+            SjisText result = results.EmptyBlock();
+            command->Finish(result);
+            results.full.Send(std::move(result));
+        }
+    });
+    results.full.Close();
+    writer.join();
+    pieces.full.Close();
+    reader.join();
+    for (const std::exception_ptr& failure : {writeFailure, readFailure, commandFailure}) {
+        if (failure != nullptr) {
+            std::rethrow_exception(failure);
+        }
     }
-    command->Finish(result);
-    writer.Finish(result);
 }
 
 }  // namespace kirune::cli

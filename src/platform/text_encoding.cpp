@@ -115,20 +115,20 @@ constexpr unsigned char kStopLead = 0x81;
 constexpr unsigned char kFirstStopTrail = 0x41;
 constexpr unsigned char kLastStopTrail = kFirstStopTrail + (kLastStop - kFirstStop);
 
-bool IsHiragana(char32_t c) {
+constexpr bool IsHiragana(char32_t c) {
     return c >= kFirstHiragana && c <= kLastHiragana;
 }
 
-bool IsStop(char32_t c) {
+constexpr bool IsStop(char32_t c) {
     return c >= kFirstStop && c <= kLastStop;
 }
 
 // A double-byte character converted directly: its two bytes as lead << 8 | trail.
-bool IsDirectDoubleByte(char32_t c) {
+constexpr bool IsDirectDoubleByte(char32_t c) {
     return IsHiragana(c) || IsStop(c);
 }
 
-unsigned DirectSjis(char32_t c) {
+constexpr unsigned DirectSjis(char32_t c) {
     return IsHiragana(c) ? (kHiraganaLead << 8) | (kFirstHiraganaTrail + (c - kFirstHiragana))
                          : (kStopLead << 8) | (kFirstStopTrail + (c - kFirstStop));
 }
@@ -285,6 +285,29 @@ char32_t DirectKanaAt(std::string_view utf8, std::size_t at) {
     return IsDirectDoubleByte(c) ? c : 0;
 }
 
+// The Shift_JIS of U+3000 + i (lead byte << 8 | trail byte) where it converts directly, else
+// 0: i is made of the low two bits of the character's second UTF-8 byte and the low six of
+// its third.
+constexpr auto kDirectKanaSjis = [] {
+    std::array<std::uint16_t, 256> sjis{};
+    for (char32_t i = 0; i < sjis.size(); ++i) {
+        sjis[i] = IsDirectDoubleByte(0x3000 + i) ? DirectSjis(0x3000 + i) : 0;
+    }
+    return sjis;
+}();
+
+// The Shift_JIS of the directly converted kana whose three bytes of UTF-8 are at `bytes`,
+// or 0.
+unsigned DirectKanaSjis(const char* bytes) {
+    const auto b0 = static_cast<unsigned char>(bytes[0]);
+    const auto b1 = static_cast<unsigned char>(bytes[1]);
+    const auto b2 = static_cast<unsigned char>(bytes[2]);
+    if (b0 != kKanaBlockUtf8Lead || (b1 & 0xFC) != 0x80 || (b2 & 0xC0) != 0x80) {
+        return 0;
+    }
+    return kDirectKanaSjis[((b1 & 0x03u) << 6) | (b2 & 0x3Fu)];
+}
+
 // The length of the character at `at` if it converts directly (ASCII other than CR and LF,
 // a hiragana, 、 or 。), else 0.
 std::size_t DirectUtf8Length(std::string_view utf8, std::size_t at) {
@@ -385,6 +408,21 @@ void AppendSjisOfUtf8(std::string_view utf8, SjisText& sjis) {
                static_cast<unsigned char>(utf8[at + 8]) < 0x80) {
             out.Put(utf8.data() + at, 8);
             at += 8;
+        }
+        // Kana, each with a kana or ASCII after it: each one's look-up serves twice.
+        unsigned code = size - at >= 3 ? DirectKanaSjis(utf8.data() + at) : 0;
+        while (code != 0) {
+            const std::size_t next = at + 3;
+            const unsigned nextCode = size - next >= 3 ? DirectKanaSjis(utf8.data() + next) : 0;
+            if (nextCode == 0 && next < size && static_cast<unsigned char>(utf8[next]) >= 0x80) {
+                break;
+            }
+            out.PutChars(static_cast<char>(code >> 8), static_cast<char>(code & 0xFF));
+            at = next;
+            code = nextCode;
+        }
+        if (at == size) {
+            break;
         }
         const std::size_t length = DirectUtf8Length(utf8, at);
         if (length != 0 && LeavesPreviousAlone(utf8, at + length)) {
