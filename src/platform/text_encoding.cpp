@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -134,7 +135,7 @@ constexpr unsigned DirectSjis(char32_t c) {
 }
 
 // The character of a directly converted double-byte pair, or 0.
-char16_t DirectUnicode(unsigned char lead, unsigned char trail) {
+constexpr char16_t DirectUnicode(unsigned char lead, unsigned char trail) {
     if (lead == kHiraganaLead && trail >= kFirstHiraganaTrail && trail <= kLastHiraganaTrail) {
         return static_cast<char16_t>(kFirstHiragana + (trail - kFirstHiraganaTrail));
     }
@@ -375,6 +376,13 @@ class BlockWriter {
         std::memcpy(block_.data() + used_, bytes, size);
         used_ += size;
     }
+    // Room for `size` bytes, to be written at the pointer and then counted with Advance.
+    char* Claim(std::size_t size) {
+        Room(size);
+        return block_.data() + used_;
+    }
+    void Advance(std::size_t size) { used_ += size; }
+
     void Put(const std::string& bytes) {
         Flush();
         text_.append(bytes);
@@ -454,6 +462,27 @@ std::size_t LastUtf8Cut(std::string_view utf8) {
     return 0;
 }
 
+// The UTF-8 of the directly converted double-byte characters led by 0x81 and 0x82, by their
+// trail byte: the three bytes in text order in a word, 0 for none.
+constexpr auto kDirectUtf8 = [] {
+    std::array<std::array<std::uint32_t, 256>, 2> utf8{};
+    for (unsigned lead = 0; lead < utf8.size(); ++lead) {
+        for (unsigned trail = 0; trail < 256; ++trail) {
+            const char16_t c = DirectUnicode(static_cast<unsigned char>(kStopLead + lead),
+                                             static_cast<unsigned char>(trail));
+            if (c == 0) {
+                continue;
+            }
+            const std::uint32_t bytes[] = {0xE0u | (c >> 12), 0x80u | ((c >> 6) & 0x3F),
+                                           0x80u | (c & 0x3F)};
+            utf8[lead][trail] = std::endian::native == std::endian::little
+                                    ? bytes[0] | (bytes[1] << 8) | (bytes[2] << 16)
+                                    : (bytes[0] << 24) | (bytes[1] << 16) | (bytes[2] << 8);
+        }
+    }
+    return utf8;
+}();
+
 void AppendUtf8OfSjis(std::string_view sjis, std::string& utf8) {
     BlockWriter out(utf8);
     const std::size_t size = sjis.size();
@@ -462,6 +491,23 @@ void AppendUtf8OfSjis(std::string_view sjis, std::string& utf8) {
         while (size - at >= 8 && (LoadEight(sjis.data() + at) & kHighBits) == 0) {
             out.Put(sjis.data() + at, 8);
             at += 8;
+        }
+        if (at == size) {
+            break;
+        }
+        // Kana, each written as a word of which three bytes count.
+        while (size - at >= 2) {
+            const unsigned row = static_cast<unsigned char>(sjis[at]) - kStopLead;
+            if (row >= kDirectUtf8.size()) {
+                break;
+            }
+            const std::uint32_t kana = kDirectUtf8[row][static_cast<unsigned char>(sjis[at + 1])];
+            if (kana == 0) {
+                break;
+            }
+            std::memcpy(out.Claim(sizeof kana), &kana, sizeof kana);
+            out.Advance(3);
+            at += 2;
         }
         if (at == size) {
             break;
