@@ -133,24 +133,36 @@ class LetterPairs {
 
 constexpr std::size_t kBlockBytes = 64;
 
-// Bit i set where byte i of the 64 bytes at `bytes` is a space.
-std::uint64_t SpaceMask(const char* bytes) {
+// What each of 64 bytes is, one bit a byte (bit i for byte i).
+struct BlockBytes {
+    std::uint64_t spaces = 0;
+    std::uint64_t dashes = 0;
+    std::uint64_t others = 0;  // neither a dot nor a dash nor a space
+};
+
+BlockBytes Classify(const char* bytes) {
+    BlockBytes block;
+    std::uint64_t dots = 0;
 #ifdef __SSE2__
-    const __m128i spaces = _mm_set1_epi8(' ');
-    std::uint64_t mask = 0;
+    const auto mask = [](__m128i v, char byte) {
+        return static_cast<std::uint64_t>(
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(byte)))));
+    };
     for (std::size_t i = 0; i < kBlockBytes; i += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-        const auto bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, spaces)));
-        mask |= static_cast<std::uint64_t>(bits) << i;
+        block.spaces |= mask(v, ' ') << i;
+        block.dashes |= mask(v, '-') << i;
+        dots |= mask(v, '.') << i;
     }
-    return mask;
 #else
-    std::uint64_t mask = 0;
     for (std::size_t i = 0; i < kBlockBytes; ++i) {
-        mask |= static_cast<std::uint64_t>(bytes[i] == ' ') << i;
+        block.spaces |= static_cast<std::uint64_t>(bytes[i] == ' ') << i;
+        block.dashes |= static_cast<std::uint64_t>(bytes[i] == '-') << i;
+        dots |= static_cast<std::uint64_t>(bytes[i] == '.') << i;
     }
-    return mask;
 #endif
+    block.others = ~(block.spaces | block.dashes | dots);
+    return block;
 }
 
 // Reads the signs from `at` on one after another, each ending at its space.
@@ -170,9 +182,10 @@ void ReadSignsOneByOne(std::string_view signs, std::size_t at, LetterPairs& pair
 }
 
 // Appends the kana of `signs`, which end with a space (or are empty) and hold no line break.
-// The spaces of 64 bytes are found at once, so that where each sign starts does not wait
-// for the sign before it to be read; the last bytes, where a sign's eight-byte load could
-// run past the end, are read one sign after another.
+// The spaces, dashes and other bytes of 64 bytes are found at once, so that where each sign
+// starts does not wait for the sign before it to be read, and a sign within the block is
+// its bits of the dashes. A sign that began in an earlier block is read by its eight-byte
+// load; the last bytes, where such a load could run past the end, one sign after another.
 void AppendKana(std::string_view signs, char& unpaired, SjisText& kana) {
     LetterPairs pairs(kana, unpaired);
     std::size_t signStart = 0;
@@ -180,15 +193,22 @@ void AppendKana(std::string_view signs, char& unpaired, SjisText& kana) {
     for (; block + kBlockBytes + sizeof(std::uint64_t) <= signs.size(); block += kBlockBytes) {
         // A letter takes two bytes at least, a kana two letters: 2 bytes for every 4.
         pairs.MakeRoom(kBlockBytes / 2);
-        for (std::uint64_t spaces = SpaceMask(signs.data() + block); spaces != 0;
-             spaces &= spaces - 1) {
-            const std::size_t space = block + static_cast<std::size_t>(std::countr_zero(spaces));
-            const std::size_t length = space - signStart;
-            if (length <= detail::kMaxSignLength) {
+        const BlockBytes bytes = Classify(signs.data() + block);
+        for (std::uint64_t spaces = bytes.spaces; spaces != 0; spaces &= spaces - 1) {
+            const auto space = static_cast<std::size_t>(std::countr_zero(spaces));
+            const std::size_t length = block + space - signStart;
+            if (length <= detail::kMaxSignLength && signStart >= block) {
+                const std::size_t first = signStart - block;
+                const std::uint64_t symbols = ((std::uint64_t{1} << length) - 1) << first;
+                if ((bytes.others & symbols) == 0) {
+                    pairs.Add(detail::kLetterBySignKey[(1u << length) |
+                                                       ((bytes.dashes & symbols) >> first)]);
+                }
+            } else if (length <= detail::kMaxSignLength) {
                 pairs.Add(
                     LetterOf(LoadEight(signs.data() + signStart), static_cast<unsigned>(length)));
             }
-            signStart = space + 1;
+            signStart = block + space + 1;
         }
     }
     ReadSignsOneByOne(signs, signStart, pairs);
