@@ -19,9 +19,9 @@ namespace {
 
 constexpr int kSampleRate = 44100;
 
-// The server holds this much ahead of what is heard: enough to ride out a busy machine,
-// little enough that Stop is heard at once and the last word gap outlasts it.
-constexpr int kBufferMilliseconds = 100;
+// The server holds this much ahead of what is heard: enough to ride out a loaded machine
+// that leaves this thread waiting (100 ms was not), little enough that Stop is heard soon.
+constexpr int kBufferMilliseconds = 200;
 
 constexpr std::chrono::milliseconds kCloseTimeout{2000};
 
@@ -150,12 +150,20 @@ class SoundPlayer : public QObject {
                 if (failed) {
                     Fail();
                 } else {
-                    // What the server still holds is the last word gap's silence.
-                    Halt();
-                    onEnded_(id_, std::nullopt);
+                    EndOnceHeard();
                 }
             },
             Qt::QueuedConnection);
+    }
+
+    // The sound has all been handed over; the server still holds up to a buffer of it.
+    void EndOnceHeard() {
+        QTimer::singleShot(kBufferMilliseconds, this, [this, id = id_] {
+            if (id == id_ && sink_) {
+                Halt();
+                onEnded_(id, std::nullopt);
+            }
+        });
     }
 
     void Fail() {
@@ -212,7 +220,8 @@ void SoundOutput::StartThread() {
             toHere([this, id, failure] { OnEnded(id, failure); });
         });
     player_->moveToThread(thread_);
-    thread_->start();
+    // The samples are due in real time: ahead of other work where the system allows it.
+    thread_->start(QThread::TimeCriticalPriority);
 }
 
 // A thread stuck in a server that does not answer cannot be stopped; it is left to end by
