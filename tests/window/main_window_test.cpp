@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -562,6 +563,37 @@ class MainWindowTest : public QObject {
         // Nothing is left behind by an atomic write that failed.
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), size >= 0 ? 1 : 0);
         QCOMPARE(window_->mmMorse->toPlainText(), morse);
+    }
+
+    // A long export shows its progress while the window goes on handling events; Cancel
+    // leaves no file, not even a part of one.
+    void saveWavCancelled() {
+        QTemporaryDir dir;
+        wavPath = dir.filePath(QStringLiteral("kirune.wav"));
+        TOperations operations = TOperations::Real();
+        operations.chooseWavPath = ChosenWavPath;
+        ShowWindow(operations);
+        // 13 hours of sound at 5 WPM: 1.3 GB of file, many seconds to write.
+        window_->mmMorse->setPlainText(QString("----- ").repeated(9000));
+        window_->seSpeed->setValue(5);
+        bool cancelled = false;
+        QTimer watcher;
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* dialog = qobject_cast<QProgressDialog*>(widget);
+                if (dialog != nullptr && dialog->isVisible() && !cancelled) {
+                    cancelled = true;
+                    dialog->findChild<QPushButton*>()->click();
+                }
+            }
+        });
+        watcher.start(10);
+
+        window_->btnSaveWav->click();
+
+        QVERIFY2(cancelled, "no progress dialog was shown");
+        QVERIFY(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
     }
 
   private:
