@@ -565,6 +565,16 @@ class MainWindowTest : public QObject {
         QCOMPARE(window_->mmMorse->toPlainText(), morse);
     }
 
+    // Without a sign there is nothing to hear: no sound is started, so not even a missing
+    // sound server shows.
+    void playWithoutSignDoesNothing() {
+        ShowWindow();
+        window_->mmMorse->setPlainText(QStringLiteral("x / KA /"));
+        const std::optional<ShownBox> shown = PressAndCloseErrorBox(window_->btnPlay);
+        QVERIFY(!shown);
+        QCOMPARE(window_->btnPlay->text(), QStringLiteral("再生(&P)"));
+    }
+
     // A long export shows its progress while the window goes on handling events; Cancel
     // leaves no file, not even a part of one.
     void saveWavCancelled() {
