@@ -25,6 +25,8 @@ constexpr int kBufferMilliseconds = 200;
 
 constexpr std::chrono::milliseconds kCloseTimeout{2000};
 
+std::atomic<int> stuckThreads{0};
+
 // Samples computed as the sink reads them.
 class ToneDevice : public QIODevice {
   public:
@@ -201,6 +203,8 @@ SoundOutput::~SoundOutput() {
     if (thread_->wait(kCloseTimeout)) {
         delete player_;
         delete thread_;
+    } else {
+        ++stuckThreads;
     }
 }
 
@@ -226,8 +230,14 @@ void SoundOutput::StartThread() {
 
 // A thread stuck in a server that does not answer cannot be stopped; it is left to end by
 // itself, if ever, and a new one serves the next sound.
+bool SoundOutput::ThreadsStuck() {
+    return stuckThreads > 0;
+}
+
 void SoundOutput::AbandonThread() {
     player_->abandoned = true;
+    ++stuckThreads;
+    connect(thread_, &QThread::finished, [] { --stuckThreads; });
     connect(thread_, &QThread::finished, player_, &QObject::deleteLater);
     connect(thread_, &QThread::finished, thread_, &QObject::deleteLater);
     thread_->quit();
