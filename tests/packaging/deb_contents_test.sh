@@ -17,15 +17,19 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ -n "$(field Description)" ] || fail "no Description"
 depends=$(field Depends)
 # Found by dpkg-shlibdeps in the program, so they prove the computed part is there.
-for library in libc6 libqt6core6 libqt6widgets6; do
+for library in libc6 libqt6core6 libqt6widgets6 libqt6multimedia6; do
     [[ "$depends" =~ (^|, )$library( |,|$) ]] || fail "Depends lacks $library: $depends"
 done
 [[ "$depends" == *"fonts-ipafont-gothic | fonts-noto-cjk"* ]] ||
     fail "Depends lacks the Japanese font: $depends"
+[[ "$depends" =~ (^|, )libpulse0( |,|$) ]] || fail "Depends lacks libpulse0: $depends"
+[ "$(field Recommends)" = "pulseaudio | pipewire-pulse" ] ||
+    fail "Recommends no sound server: $(field Recommends)"
 
 listing=$(dpkg-deb -c "$deb")
 paths=$(awk '{print $6}' <<<"$listing")
-for path in ./usr/bin/kirune \
+for path in ./usr/bin/kirune ./usr/bin/kirune-cli \
+    ./usr/share/man/man1/kirune.1 ./usr/share/man/man1/kirune-cli.1 \
     "./usr/share/applications/$app_id.desktop" \
     "./usr/share/icons/hicolor/scalable/apps/$app_id.svg" \
     "./usr/share/metainfo/$app_id.metainfo.xml" \
@@ -42,7 +46,9 @@ writable=$(awk 'substr($1, 6, 1) == "w" || substr($1, 9, 1) == "w"' <<<"$listing
 unpacked=$(mktemp -d)
 trap 'rm -rf "$unpacked"' EXIT
 dpkg-deb -x "$deb" "$unpacked"
-program=$unpacked/usr/bin/kirune
-[ -x "$program" ] || fail "/usr/bin/kirune is not executable"
-file -b "$program" | grep -q ', stripped' || fail "the program is not stripped: $(file -b "$program")"
+for name in kirune kirune-cli; do
+    program=$unpacked/usr/bin/$name
+    [ -x "$program" ] || fail "/usr/bin/$name is not executable"
+    file -b "$program" | grep -q ', stripped' || fail "$name is not stripped: $(file -b "$program")"
+done
 echo "package contents OK"
