@@ -245,12 +245,15 @@ QString FromSjis(const SjisText& text) {
     std::optional<Converter> converter;
     std::string converted;
     for (const char* byte = begin; byte != end;) {
-        const std::size_t length = DirectLength(byte, end);
-        if (length == 1) {
-            *out++ = static_cast<unsigned char>(*byte++);
-        } else if (length == 2) {
-            *out++ = DirectUnicode(static_cast<unsigned char>(byte[0]),
-                                   static_cast<unsigned char>(byte[1]));
+        const auto lead = static_cast<unsigned char>(*byte);
+        const char16_t direct = lead < 0x80 || byte + 1 == end
+                                    ? 0
+                                    : DirectUnicode(lead, static_cast<unsigned char>(byte[1]));
+        if (lead < 0x80) {
+            *out++ = lead;
+            ++byte;
+        } else if (direct != 0) {
+            *out++ = direct;
             byte += 2;
         } else {
             const char* const runEnd = EndOfIconvRun(byte, end);
