@@ -240,14 +240,17 @@ void MorseDecoder::Add(std::string_view morse, SjisText& kana) {
         kept_.append(morse);
         return;
     }
-    if (kept_.empty()) {
-        AppendKana(WithoutLineBreaks(morse.substr(0, lastSpace + 1), joined_), unpaired_, kana);
-    } else {
-        kept_.append(morse.substr(0, lastSpace + 1));
+    if (!kept_.empty()) {
+        // The kept sign is finished by the piece's first space; the rest is read in place.
+        const std::size_t firstSpace = morse.find(' ');
+        kept_.append(morse.substr(0, firstSpace + 1));
         AppendKana(WithoutLineBreaks(kept_, joined_), unpaired_, kana);
         kept_.clear();
+        morse.remove_prefix(firstSpace + 1);
     }
-    kept_.append(morse.substr(lastSpace + 1));
+    const std::size_t end = morse.rfind(' ') + 1;
+    AppendKana(WithoutLineBreaks(morse.substr(0, end), joined_), unpaired_, kana);
+    kept_.assign(morse.substr(end));
 }
 
 void MorseDecoder::Finish(SjisText&) {
