@@ -82,6 +82,15 @@ double MemcpyOnce(const std::string& source) {
     return Seconds(std::chrono::steady_clock::now() - start);
 }
 
+// A copy into memory written before, which is what a stream's reused blocks cost.
+double WarmMemcpyOnce(const std::string& source, std::string& copy) {
+    const auto start = std::chrono::steady_clock::now();
+    std::memcpy(copy.data(), source.data(), source.size());
+    volatile char sink = copy[source.size() / 2];
+    (void)sink;
+    return Seconds(std::chrono::steady_clock::now() - start);
+}
+
 void Write(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary)
         .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -122,7 +131,8 @@ int main(int argc, char** argv) {
     Write(kanaFile, text);
     Write(morseFile, kirune::EncodeKana(kirune::bench::RandomKana(kana * 2)) + "\n");
 
-    std::vector<double> encode, decode, copy, encodeCpu, decodeCpu;
+    std::vector<double> encode, decode, copy, warmCopy, encodeCpu, decodeCpu;
+    std::string warm(text.size(), '\0');
     for (int run = 0; run < runs; ++run) {
         double cpu = 0;
         encode.push_back(RunOnce(program, "encode", kanaFile, cpu));
@@ -130,6 +140,7 @@ int main(int argc, char** argv) {
         decode.push_back(RunOnce(program, "decode", morseFile, cpu));
         decodeCpu.push_back(cpu);
         copy.push_back(MemcpyOnce(text));
+        warmCopy.push_back(WarmMemcpyOnce(text, warm));
     }
     std::printf("%zu kana, %zu bytes of UTF-8, medians of %d, load %.1f\n", kana, text.size(), runs,
                 LoadAverage());
@@ -143,6 +154,7 @@ int main(int argc, char** argv) {
         std::printf("\n");
     };
     report("memcpy (fresh memory)", Median(copy), 0);
+    report("memcpy (warm memory)", Median(warmCopy), 0);
     report("encode", Median(encode), Median(encodeCpu));
     report("decode", Median(decode), Median(decodeCpu));
     unlink(kanaFile.c_str());
