@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "cli/command_line.h"
-#include "cli/sound_commands.h"
+#include "cli/failures.h"
+#include "cli/sound_module.h"
+#include "cli/sound_options.h"
 #include "cli/streams.h"
 #include "cli/text_stream.h"
 
@@ -54,9 +56,11 @@ const Command kCommands[] = {
      "kirune-cli format letter.morse > lines.txt", kTextOptions, 1,
      RunTextCommand<Operation::kFormat>},
     {"play", "[OPTION]... [FILE]", "sounds Morse text; Ctrl+C stops (exit 130)",
-     "kirune-cli encode <<< 'かな' | kirune-cli play", kPlayOptions, 1, RunPlay},
+     "kirune-cli encode <<< 'かな' | kirune-cli play", kPlayOptions, 1,
+     [](const Arguments& arguments) { return RunInSoundModule("play", arguments); }},
     {"wav", "-o OUT.wav [OPTION]... [FILE]", "Morse text -> WAV file (16-bit mono PCM)",
-     "kirune-cli wav --wpm 15 -o kana.wav letter.morse", kWavOptions, 1, RunWav},
+     "kirune-cli wav --wpm 15 -o kana.wav letter.morse", kWavOptions, 1,
+     [](const Arguments& arguments) { return RunInSoundModule("wav", arguments); }},
 };
 
 const Command* FindCommand(std::string_view name) {
@@ -149,31 +153,13 @@ int RunCommandLine(int& argc, char** argv) {
     return command->run(arguments);
 }
 
-void PrintError(std::string_view message) {
-    std::fflush(stdout);
-    std::cerr << kProgram << ": " << message << "\n";
-}
-
 }  // namespace
 
 int Run(int& argc, char** argv) {
     // A closed pipe shows up as EPIPE from write, which ends the program quietly, whatever
     // the shell left SIGPIPE at.
     std::signal(SIGPIPE, SIG_IGN);
-    try {
-        return RunCommandLine(argc, argv);
-    } catch (const UsageError& error) {
-        PrintError(std::string(error.what()) + " (see 'kirune-cli --help')");
-        return 2;
-    } catch (const Failure& error) {
-        PrintError(error.what());
-        return 1;
-    } catch (const OutputClosed&) {
-        return 0;
-    } catch (const std::bad_alloc&) {
-        PrintError("out of memory");
-        return 1;
-    }
+    return RunReportingFailures([&] { return RunCommandLine(argc, argv); });
 }
 
 }  // namespace kirune::cli

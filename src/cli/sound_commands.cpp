@@ -11,6 +11,7 @@
 #include <iostream>
 #include <memory>
 
+#include "cli/sound_options.h"
 #include "cli/streams.h"
 #include "platform/sound_output.h"
 #include "platform/text_encoding.h"
@@ -21,16 +22,6 @@
 namespace kirune::cli {
 
 namespace {
-
-constexpr OptionSpec kWpm{"--wpm", "N", "character speed, 5-60 words per minute (20)"};
-constexpr OptionSpec kFarnsworth{"--farnsworth", "N",
-                                 "overall speed, 5 up to --wpm; gaps stretch (as --wpm)"};
-constexpr OptionSpec kTone{"--tone", "HZ", "tone, 300-1500 Hz (700)"};
-constexpr OptionSpec kOutput{"-o", "OUT.wav", "the WAV file to write (wav: required)"};
-constexpr OptionSpec kRate{"--rate", "HZ", "sample rate, 8000-48000 Hz (44100)"};
-
-constexpr OptionSpec kPlayOptionList[] = {kWpm, kFarnsworth, kTone};
-constexpr OptionSpec kWavOptionList[] = {kOutput, kWpm, kFarnsworth, kTone, kRate};
 
 // The exit status of a sound stopped by Ctrl+C, as a shell reports a SIGINT.
 constexpr int kInterrupted = 130;
@@ -111,9 +102,6 @@ extern "C" void OnInterrupt(int) {
 }
 
 }  // namespace
-
-const std::span<const OptionSpec> kPlayOptions = kPlayOptionList;
-const std::span<const OptionSpec> kWavOptions = kWavOptionList;
 
 int RunPlay(const Arguments& arguments) {
     const SoundSettings settings = ReadSettings(arguments);

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "cli/command_line.h"
+
+namespace kirune::cli {
+
+// The options of play and wav. Both halves of the program read them: kirune-cli parses
+// them, and the sound module reads their values.
+inline constexpr OptionSpec kWpm{"--wpm", "N", "character speed, 5-60 words per minute (20)"};
+inline constexpr OptionSpec kFarnsworth{"--farnsworth", "N",
+                                        "overall speed, 5 up to --wpm; gaps stretch (as --wpm)"};
+inline constexpr OptionSpec kTone{"--tone", "HZ", "tone, 300-1500 Hz (700)"};
+inline constexpr OptionSpec kOutput{"-o", "OUT.wav", "the WAV file to write (wav: required)"};
+inline constexpr OptionSpec kRate{"--rate", "HZ", "sample rate, 8000-48000 Hz (44100)"};
+
+inline constexpr OptionSpec kPlayOptions[] = {kWpm, kFarnsworth, kTone};
+inline constexpr OptionSpec kWavOptions[] = {kOutput, kWpm, kFarnsworth, kTone, kRate};
+
+}  // namespace kirune::cli
