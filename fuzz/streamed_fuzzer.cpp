@@ -1,6 +1,7 @@
 // Conversions of a text that comes in pieces, as kirune-cli reads and writes it: the pieces'
 // results joined must be the whole text's, byte for byte, however the text is cut. Covers
-// KanaEncoder and MorseDecoder against EncodeKana and DecodeMorse, and UTF-8 to Shift_JIS
+// KanaEncoder, MorseDecoder and ClipboardFormatter against EncodeKana, DecodeMorse and
+// FormatForClipboard, and UTF-8 to Shift_JIS
 // and back against the boxes' own path.
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -11,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "clipboard/format.h"
 #include "conversion/conversion.h"
 #include "platform/text_encoding.h"
 #include "support/check.h"
@@ -21,10 +23,10 @@ namespace {
 using kirune::SjisText;
 using namespace kirune::fuzz;
 
-// Bytes that matter to the cuts: Morse, line breaks, the bytes of kana in Shift_JIS and in
+// Bytes that matter to the cuts: Morse, line breaks, quotes, the bytes of kana in Shift_JIS and in
 // UTF-8, a combining mark's, a no-break space's, an emoji's and a byte order mark's.
 constexpr std::string_view kAlphabet =
-    " .-/a\r\n\x81\x82\x41\x42\x9F\xA9\xC8\xE0\xE3\x80\x99\xBF\xCC\xF0\x9F\xC2\xA0\xEF\xBB";
+    " .-/a\"'\r\n\x81\x82\x41\x42\x9F\xA9\xC8\xE0\xE3\x80\x99\xBF\xCC\xF0\x9F\xC2\xA0\xEF\xBB";
 
 // Piece sizes from 1 to `largest`, drawn from a small generator seeded by the data.
 class PieceSizes {
@@ -81,7 +83,7 @@ void Check(const char* property, std::string_view text, const std::string& strea
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     FuzzedDataProvider data(bytes, size);
-    const int operation = data.ConsumeIntegralInRange(0, 3);
+    const int operation = data.ConsumeIntegralInRange(0, 4);
     const PieceSizes sizes(data.ConsumeIntegral<std::uint32_t>(),
                            data.ConsumeIntegralInRange<std::size_t>(1, 80));
     const std::string text = TextSource(data, kAlphabet).TakeRest();
@@ -100,6 +102,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
                            kirune::platform::LastUtf8Cut),
                   kirune::platform::ToSjis(kirune::platform::PlainText(
                       QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())))));
+            break;
+        case 3:
+            Check("formatting in pieces is formatting whole", text,
+                  Streamed<kirune::ClipboardFormatter>(text, sizes),
+                  kirune::FormatForClipboard(text));
             break;
         default:
             Check("Shift_JIS in pieces writes as the whole", text,

@@ -36,16 +36,6 @@ class Streamed : public Command {
     Streamer streamer_;
 };
 
-// The clipboard text's lines depend on everything before them, so it is made of the whole.
-class WholeFormat : public Command {
-  public:
-    void Add(std::string_view text, SjisText&) override { text_.append(text); }
-    void Finish(SjisText& result) override { result.append(FormatForClipboard(text_)); }
-
-  private:
-    SjisText text_;
-};
-
 std::unique_ptr<Command> NewCommand(Operation operation) {
     switch (operation) {
         case Operation::kEncode:
@@ -55,7 +45,7 @@ std::unique_ptr<Command> NewCommand(Operation operation) {
         case Operation::kFormat:
             break;
     }
-    return std::make_unique<WholeFormat>();
+    return std::make_unique<Streamed<ClipboardFormatter>>();
 }
 
 // The input as Shift_JIS, handed on in pieces that end where the conversion allows.

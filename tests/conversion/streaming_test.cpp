@@ -1,9 +1,11 @@
-// KanaEncoder and MorseDecoder give the whole-text functions' bytes however the text is cut.
+// KanaEncoder, MorseDecoder and ClipboardFormatter give the whole-text functions' bytes however the
+// text is cut.
 
 #include <gtest/gtest.h>
 
 #include <random>
 
+#include "clipboard/format.h"
 #include "conversion/conversion.h"
 #include "conversion/tables.h"
 
@@ -15,11 +17,12 @@ class Streaming : public testing::Test {
     static constexpr int kRounds = 3000;
 
     // Bytes that matter to the cuts: kana (whole and halves), lead bytes, line breaks,
-    // spaces, dots and dashes, and Morse text of real kana.
+    // spaces, dots and dashes, quotes, and Morse text of real kana.
     SjisText RandomText() {
         static const std::string_view kPieces[] = {
-            " ",    ".",    "-",  "/",  "a",        "\x82",     "\x81", "\xE0", "\xA0",   "\xA9",
-            "\x41", "\r\n", "\r", "\n", "\x82\xA9", "\x81\x41", "-.- ", ".- ",  "--.-- ",
+            " ",    ".",    "-",      "/",    "a",  "\x82", "\x81",     "\xE0",
+            "\xA0", "\xA9", "\x41",   "\r\n", "\r", "\n",   "\x82\xA9", "\x81\x41",
+            "-.- ", ".- ",  "--.-- ", "\"",   "'",  "  ",   " \r\n",    "\r\n ",
         };
         std::uniform_int_distribution<std::size_t> count(0, 120);
         std::uniform_int_distribution<std::size_t> piece(0, std::size(kPieces));
@@ -73,6 +76,18 @@ TEST_F(Streaming, DecodingInPiecesIsDecodingWhole) {
     for (int round = 0; round < kRounds; ++round) {
         const SjisText text = RandomText();
         ASSERT_EQ(Streamed<MorseDecoder>(text), DecodeMorse(text)) << testing::PrintToString(text);
+    }
+}
+
+// Long texts too, so that lines are cut at the width and not only at existing breaks.
+TEST_F(Streaming, FormattingInPiecesIsFormattingWhole) {
+    for (int round = 0; round < kRounds; ++round) {
+        SjisText text = RandomText();
+        if (round % 2 == 0) {
+            text += RandomText() + RandomText();
+        }
+        ASSERT_EQ(Streamed<ClipboardFormatter>(text), FormatForClipboard(text))
+            << testing::PrintToString(text);
     }
 }
 
