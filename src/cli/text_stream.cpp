@@ -7,9 +7,9 @@
 #include <thread>
 
 #include "cli/channel.h"
+#include "cli/text_module.h"
 #include "clipboard/format.h"
 #include "conversion/conversion.h"
-#include "platform/text_encoding.h"
 
 namespace kirune::cli {
 
@@ -82,7 +82,7 @@ class SjisReader {
         if (bytes_ == Bytes::kSjis) {
             piece.append(bytes);
         } else {
-            platform::AppendSjisOfUtf8(bytes, piece);
+            platform::AppendSjisOfUtf8With(TextModuleConversion(), bytes, piece);
         }
         waiting_.erase(0, size);
     }
@@ -126,7 +126,7 @@ class SjisWriter {
             return;
         }
         utf8_.clear();
-        platform::AppendUtf8OfSjis(sjis, utf8_);
+        platform::AppendUtf8OfSjisWith(TextModuleConversion(), sjis, utf8_);
         output_.Write(utf8_);
     }
 

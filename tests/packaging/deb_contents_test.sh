@@ -29,6 +29,7 @@ done
 listing=$(dpkg-deb -c "$deb")
 paths=$(awk '{print $6}' <<<"$listing")
 for path in ./usr/bin/kirune ./usr/bin/kirune-cli ./usr/lib/kirune/kirune-cli-sound.so \
+    ./usr/lib/kirune/kirune-cli-text.so \
     ./usr/share/man/man1/kirune.1 ./usr/share/man/man1/kirune-cli.1 \
     "./usr/share/applications/$app_id.desktop" \
     "./usr/share/icons/hicolor/scalable/apps/$app_id.svg" \
@@ -51,7 +52,10 @@ for name in kirune kirune-cli; do
     [ -x "$program" ] || fail "/usr/bin/$name is not executable"
     file -b "$program" | grep -q ', stripped' || fail "$name is not stripped: $(file -b "$program")"
 done
-# The installed kirune-cli finds its sound module from where it stands.
+# The installed kirune-cli finds its modules from where it stands: kanji go through the text
+# module both ways.
+[ "$(printf '漢字' | "$unpacked/usr/bin/kirune-cli" format)" = 漢字 ] ||
+    fail "the unpacked kirune-cli cannot convert kanji"
 printf -- '-.- /' | "$unpacked/usr/bin/kirune-cli" wav -o "$unpacked/k.wav" ||
     fail "the unpacked kirune-cli cannot write a WAV file"
 [ "$(head -c 4 "$unpacked/k.wav")" = RIFF ] || fail "kirune-cli wav wrote no WAV file"

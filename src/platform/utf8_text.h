@@ -1,0 +1,42 @@
+#pragma once
+
+// The conversion between UTF-8 and the program's Shift_JIS that kirune-cli streams, without
+// Qt: ASCII, line breaks, the hiragana and 、。 are converted here directly, and every other run of
+// characters is handed to the boxes' own path (ToSjis, FromSjis over QString in
+// text_encoding.h), which the caller supplies.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "shared/sjis_text.h"
+
+namespace kirune::platform {
+
+// The boxes' own conversion of a run of characters, each function appending its result.
+struct BoxConversion {
+    // ToSjis(PlainText(QString::fromUtf8(utf8))).
+    void (*appendSjisOfUtf8)(std::string_view utf8, SjisText& sjis);
+    // FromSjis(sjis).toUtf8().
+    void (*appendUtf8OfSjis)(std::string_view sjis, std::string& utf8);
+};
+
+// UTF-8 read as the boxes read it, ToSjis(PlainText(QString::fromUtf8(utf8))), appended to
+// `sjis`. ASCII, line breaks, the hiragana and 、。 are converted here directly; every other run of
+// characters, with the character before it, goes through `box`. `utf8` must end at a cut
+// LastUtf8Cut found, or where the text ends.
+void AppendSjisOfUtf8With(const BoxConversion& box, std::string_view utf8, SjisText& sjis);
+
+// The last place where UTF-8 can be cut so that its two sides convert apart as they do
+// together: before ASCII other than a line feed, a hiragana, "、" or "。", which never join
+// the character before them (no composition, no CR LF). 0 for none.
+std::size_t LastUtf8Cut(std::string_view utf8);
+
+// FromSjis(sjis).toUtf8() appended to `utf8`, with the same characters converted directly
+// and the others through `box`. `sjis` must not end inside a character (see LastSjisCut).
+void AppendUtf8OfSjisWith(const BoxConversion& box, std::string_view sjis, std::string& utf8);
+
+// `sjis` up to its end, or up to a last lead byte whose second half has yet to come.
+std::size_t LastSjisCut(std::string_view sjis);
+
+}  // namespace kirune::platform
