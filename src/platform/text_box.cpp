@@ -19,14 +19,6 @@ namespace kirune::platform {
 
 namespace {
 
-// The text as QTextDocument::toPlainText gives it: a line break within a block is a line
-// break, and a no-break space a space (Shift_JIS has none).
-QString PlainText(QString text) {
-    text.replace(QChar::LineSeparator, u'\n');
-    text.replace(QChar::Nbsp, u' ');
-    return text;
-}
-
 QString WholeText(const QTextDocument& document) {
     return TextBetween(document, 0, document.characterCount() - 1);
 }

@@ -170,6 +170,12 @@ void AppendUtf16ThroughIconv(Converter& converter, const char* begin, const char
 
 }  // namespace
 
+QString PlainText(QString text) {
+    text.replace(QChar::LineSeparator, u'\n');
+    text.replace(QChar::Nbsp, u' ');
+    return text;
+}
+
 SjisText ToSjis(const QString& text) {
     const QString prepared = WithCrLfBreaks(text.normalized(QString::NormalizationForm_C));
     const auto* const begin = reinterpret_cast<const char16_t*>(prepared.utf16());

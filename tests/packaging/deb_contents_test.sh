@@ -25,7 +25,8 @@ done
 
 listing=$(dpkg-deb -c "$deb")
 paths=$(awk '{print $6}' <<<"$listing")
-for path in ./usr/bin/kirune \
+for path in ./usr/bin/kirune ./usr/bin/kirune-cli \
+    ./usr/share/man/man1/kirune.1 ./usr/share/man/man1/kirune-cli.1 \
     "./usr/share/applications/$app_id.desktop" \
     "./usr/share/icons/hicolor/scalable/apps/$app_id.svg" \
     "./usr/share/metainfo/$app_id.metainfo.xml" \
@@ -42,7 +43,9 @@ writable=$(awk 'substr($1, 6, 1) == "w" || substr($1, 9, 1) == "w"' <<<"$listing
 unpacked=$(mktemp -d)
 trap 'rm -rf "$unpacked"' EXIT
 dpkg-deb -x "$deb" "$unpacked"
-program=$unpacked/usr/bin/kirune
-[ -x "$program" ] || fail "/usr/bin/kirune is not executable"
-file -b "$program" | grep -q ', stripped' || fail "the program is not stripped: $(file -b "$program")"
+for name in kirune kirune-cli; do
+    program=$unpacked/usr/bin/$name
+    [ -x "$program" ] || fail "/usr/bin/$name is not executable"
+    file -b "$program" | grep -q ', stripped' || fail "$name is not stripped: $(file -b "$program")"
+done
 echo "package contents OK"

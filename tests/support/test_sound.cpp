@@ -6,11 +6,13 @@
 #include <random>
 #include <sstream>
 
+#include "sound/keying.h"
+#include "sound/tone.h"
+
 namespace kirune::test {
 namespace {
 
 constexpr double kAmplitude = 0.5;
-constexpr double kEdge = 0.005;
 constexpr double kLeadIn = 0.05;
 constexpr double kNoiseBandwidth = 2500;
 constexpr double kDriftPeriod = 20;
@@ -19,11 +21,6 @@ const char* const kSigns[] = {".-",   "-...", "-.-.", "-..",  ".",    "..-.",   
                               "....", "..",   ".---", "-.-",  ".-..", "--",     "-.",
                               "---",  ".--.", "--.-", ".-.",  "...",  "-",      "..-",
                               "...-", ".--",  "-..-", "-.--", "--..", "--..--", ".-.-.-"};
-
-struct Key {
-    bool down;
-    double seconds;
-};
 
 std::vector<std::string> Tokens(std::string_view text) {
     std::istringstream in{std::string(text)};
@@ -34,37 +31,14 @@ std::vector<std::string> Tokens(std::string_view text) {
     return tokens;
 }
 
-// The key's timing in seconds: elements and the gaps inside a sign at the character
-// speed, sign and word gaps stretched for Farnsworth.
-std::vector<Key> Keying(std::string_view morse, const SoundConditions& c) {
-    const double unit = 1.2 / c.wpm;
-    double signGap = 3 * unit;
-    double wordGap = 7 * unit;
-    if (c.farnsworth > 0 && c.farnsworth < c.wpm) {
-        const double ta = (60 * c.wpm - 37.2 * c.farnsworth) / (c.farnsworth * c.wpm);
-        signGap = 3 * ta / 19;
-        wordGap = 7 * ta / 19;
+// The sound module's keying, after the lead-in.
+std::vector<KeyingStep> Keying(std::string_view morse, const SoundConditions& c) {
+    const MorseTiming timing{c.wpm, c.farnsworth > 0 ? c.farnsworth : c.wpm};
+    std::vector<KeyingStep> steps{{false, kLeadIn}};
+    for (const KeyingStep& step : KeyingSchedule(SjisText(morse), timing)) {
+        steps.push_back(step);
     }
-    std::vector<Key> keys{{false, kLeadIn}};
-    double pendingGap = 0;
-    for (const std::string& token : Tokens(morse)) {
-        if (token == "/") {
-            pendingGap = std::max(pendingGap, wordGap);
-            continue;
-        }
-        if (keys.size() > 1) {
-            keys.push_back({false, std::max(pendingGap, signGap)});
-        }
-        pendingGap = 0;
-        for (std::size_t i = 0; i < token.size(); ++i) {
-            if (i > 0) {
-                keys.push_back({false, unit});
-            }
-            keys.push_back({true, token[i] == '-' ? 3 * unit : unit});
-        }
-    }
-    keys.push_back({false, wordGap});
-    return keys;
+    return steps;
 }
 
 }  // namespace
@@ -72,15 +46,15 @@ std::vector<Key> Keying(std::string_view morse, const SoundConditions& c) {
 std::vector<float> MakeTestSound(std::string_view morse, const SoundConditions& c) {
     std::mt19937 random(c.seed);
     std::uniform_real_distribution<double> spread(-c.jitter, c.jitter);
-    std::vector<Key> keys = Keying(morse, c);
-    for (Key& key : keys) {
+    std::vector<KeyingStep> keys = Keying(morse, c);
+    for (KeyingStep& key : keys) {
         key.seconds *= 1.0 + spread(random);
     }
-    const double edge = std::min(kEdge, 0.4 / c.wpm);
+    const double edge = EdgeSeconds(MorseTiming{c.wpm, c.wpm});
     const double rate = c.sampleRate;
 
     double total = 0;
-    for (const Key& key : keys) {
+    for (const KeyingStep& key : keys) {
         total += key.seconds;
     }
     std::vector<float> samples(std::size_t(total * rate) + 1, 0.0f);
@@ -88,8 +62,8 @@ std::vector<float> MakeTestSound(std::string_view morse, const SoundConditions& 
     // that its half-height width is its nominal length.
     std::vector<float> level(samples.size(), 0.0f);
     double at = 0;
-    for (const Key& key : keys) {
-        if (key.down) {
+    for (const KeyingStep& key : keys) {
+        if (key.on) {
             const auto first = std::size_t(std::max(0.0, (at - edge / 2) * rate));
             const auto last =
                 std::min(level.size(), std::size_t((at + key.seconds + edge / 2) * rate) + 1);

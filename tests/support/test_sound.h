@@ -21,8 +21,9 @@ struct SoundConditions {
     std::uint32_t seed = 1;
 };
 
-// Morse text (signs and "/" between spaces) as sound: keyed as the sound module keys it
-// (PARIS timing, Farnsworth, 5 ms raised-cosine edges), then spoilt as the conditions say.
+// Morse text (signs and "/" between spaces) as sound: keyed by the sound module (PARIS
+// timing, Farnsworth, raised-cosine edges, the 50 ms lead-in), then spoilt as the
+// conditions say: each step's length, the level, the tone and added white noise.
 std::vector<float> MakeTestSound(std::string_view morse, const SoundConditions& conditions);
 
 // Random Morse text of `letters` letters from the table (a-z, comma, full stop), in words

@@ -1,0 +1,172 @@
+#include "cli/commands.h"
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli/command_line.h"
+#include "cli/streams.h"
+#include "cli/text_stream.h"
+#include "clipboard/format.h"
+#include "conversion/conversion.h"
+
+namespace kirune::cli {
+
+namespace {
+
+constexpr std::string_view kProgram = "kirune-cli";
+
+constexpr OptionSpec kSjis{"--sjis", "", "Shift_JIS bytes in and out, unconverted"};
+constexpr OptionSpec kTextOptions[] = {kSjis};
+
+// The window's three commands over a file or standard input.
+template <SjisText (*Convert)(const SjisText&)>
+int RunTextCommand(const Arguments& arguments) {
+    Input input(arguments.File());
+    Output output;
+    ConvertText(input, output, Convert, arguments.Has(kSjis.name) ? Bytes::kSjis : Bytes::kUtf8);
+    return 0;
+}
+
+// A subcommand: one row of kCommands. To add one, write its handler (it gets the parsed
+// Arguments and returns the exit status; throw Failure for exit status 1), list its own
+// options in an OptionSpec array like kTextOptions, and add a row here: --help, the option
+// parser and the error lines come with it.
+struct Command {
+    std::string_view name;
+    std::string_view usage;    // what follows the name in the usage line
+    std::string_view summary;  // what it does, in a few words
+    std::string_view example;  // a whole command line
+    std::span<const OptionSpec> options;
+    std::size_t maxOperands;
+    int (*run)(const Arguments&);
+};
+
+const Command kCommands[] = {
+    {"encode", "[--sjis] [FILE]", "hiragana -> Morse text (the window's Encode)",
+     "printf 'かな' | kirune-cli encode", kTextOptions, 1, RunTextCommand<EncodeKana>},
+    {"decode", "[--sjis] [FILE]", "Morse text -> hiragana (the window's Decode)",
+     "kirune-cli decode letter.morse > letter.txt", kTextOptions, 1, RunTextCommand<DecodeMorse>},
+    {"format", "[--sjis] [FILE]", "Morse text -> clipboard text (the window's copy)",
+     "kirune-cli format letter.morse > lines.txt", kTextOptions, 1,
+     RunTextCommand<FormatForClipboard>},
+};
+
+const Command* FindCommand(std::string_view name) {
+    for (const Command& command : kCommands) {
+        if (command.name == name) {
+            return &command;
+        }
+    }
+    return nullptr;
+}
+
+void PrintHelp() {
+    std::string help =
+        "Usage: kirune-cli COMMAND [OPTION]... [FILE]\n"
+        "Converts between hiragana and Morse text as the Kirune window does.\n\n"
+        "Commands:\n";
+    std::vector<const OptionSpec*> options;
+    for (const Command& command : kCommands) {
+        std::string line = "  ";
+        line.append(command.name).append(" ").append(command.usage);
+        line.resize(std::max<std::size_t>(line.size() + 2, 30), ' ');
+        help.append(line).append(command.summary).append("\n");
+        for (const OptionSpec& option : command.options) {
+            const auto same = [&](const OptionSpec* o) { return o->name == option.name; };
+            if (std::ranges::none_of(options, same)) {
+                options.push_back(&option);
+            }
+        }
+    }
+    help += "\nOptions:\n";
+    const auto addOption = [&](std::string_view name, std::string_view valueName,
+                               std::string_view text) {
+        std::string line = "  ";
+        line.append(name);
+        if (!valueName.empty()) {
+            line.append(" ").append(valueName);
+        }
+        line.resize(std::max<std::size_t>(line.size() + 2, 30), ' ');
+        help.append(line).append(text).append("\n");
+    };
+    for (const OptionSpec* option : options) {
+        addOption(option->name, option->valueName, option->help);
+    }
+    addOption("--help", "", "this help");
+    addOption("--version", "", "the version");
+    help +=
+        "\nFILE is UTF-8 text, read as the window's boxes read it; without FILE, or with \"-\",\n"
+        "standard input is read. The result goes to standard output with a line break.\n"
+        "Exit status: 0 done, 1 failed, 2 wrong usage.\n\nExamples:\n";
+    for (const Command& command : kCommands) {
+        help += "  " + std::string(command.example) + "\n";
+    }
+    Output().Write(help);
+}
+
+void PrintVersion() {
+    Output().Write(std::string(kProgram) + " " + KIRUNE_VERSION + "\n");
+}
+
+int RunCommandLine(int& argc, char** argv) {
+    const std::vector<std::string_view> words(argv + std::min(argc, 1), argv + argc);
+    if (words.empty()) {
+        throw UsageError("no command given");
+    }
+    const std::string_view first = words.front();
+    if (first == "--help" || first == "-h") {
+        PrintHelp();
+        return 0;
+    }
+    if (first == "--version") {
+        PrintVersion();
+        return 0;
+    }
+    const Command* command = FindCommand(first);
+    if (command == nullptr) {
+        throw UsageError(first.starts_with('-') ? "unknown option '" + std::string(first) + "'"
+                                                : "unknown command '" + std::string(first) + "'");
+    }
+    const std::span<const std::string_view> rest(words.begin() + 1, words.end());
+    if (std::ranges::find(rest, std::string_view("--help")) != rest.end()) {
+        PrintHelp();
+        return 0;
+    }
+    Arguments arguments = ParseArguments(rest, command->options, command->maxOperands);
+    arguments.argc = &argc;
+    arguments.argv = argv;
+    return command->run(arguments);
+}
+
+void PrintError(std::string_view message) {
+    std::fflush(stdout);
+    std::cerr << kProgram << ": " << message << "\n";
+}
+
+}  // namespace
+
+int Run(int& argc, char** argv) {
+    // A closed pipe shows up as EPIPE from write, which ends the program quietly, whatever
+    // the shell left SIGPIPE at.
+    std::signal(SIGPIPE, SIG_IGN);
+    try {
+        return RunCommandLine(argc, argv);
+    } catch (const UsageError& error) {
+        PrintError(std::string(error.what()) + " (see 'kirune-cli --help')");
+        return 2;
+    } catch (const Failure& error) {
+        PrintError(error.what());
+        return 1;
+    } catch (const OutputClosed&) {
+        return 0;
+    } catch (const std::bad_alloc&) {
+        PrintError("out of memory");
+        return 1;
+    }
+}
+
+}  // namespace kirune::cli

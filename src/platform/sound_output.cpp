@@ -1,0 +1,266 @@
+#include "platform/sound_output.h"
+
+#include <QAudioDevice>
+#include <QAudioSink>
+#include <QIODevice>
+#include <QMediaDevices>
+#include <QPointer>
+#include <QThread>
+#include <QTimer>
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <optional>
+
+namespace kirune::platform {
+
+namespace {
+
+constexpr int kSampleRate = 44100;
+
+// The server holds this much ahead of what is heard: enough to ride out a busy machine,
+// little enough that Stop is heard at once and the last word gap outlasts it.
+constexpr int kBufferMilliseconds = 100;
+
+constexpr std::chrono::milliseconds kCloseTimeout{2000};
+
+// Samples computed as the sink reads them.
+class ToneDevice : public QIODevice {
+  public:
+    explicit ToneDevice(ToneGenerator generator) : generator_(std::move(generator)) {
+        open(QIODevice::ReadOnly);
+    }
+
+    void FadeOut() { generator_.FadeOut(); }
+    bool Finished() const { return generator_.Finished(); }
+
+    bool isSequential() const override { return true; }
+    bool atEnd() const override { return generator_.Finished(); }
+    qint64 bytesAvailable() const override {
+        return (generator_.Finished() ? 0 : kChunkSamples * 2) + QIODevice::bytesAvailable();
+    }
+
+  protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        qint64 written = 0;
+        while (written + 2 <= maxSize) {
+            const auto wanted = static_cast<std::size_t>(
+                std::min<qint64>(kChunkSamples, (maxSize - written) / 2));
+            const std::size_t got = generator_.Render(std::span<std::int16_t>(chunk_, wanted));
+            std::memcpy(data + written, chunk_, got * 2);
+            written += static_cast<qint64>(got * 2);
+            if (got < wanted) {
+                break;
+            }
+        }
+        return written;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+  private:
+    static constexpr std::size_t kChunkSamples = 1024;
+    ToneGenerator generator_;
+    std::int16_t chunk_[kChunkSamples];
+};
+
+QAudioFormat OutputFormat(const QAudioDevice& device) {
+    QAudioFormat format;
+    format.setChannelCount(1);
+    format.setSampleFormat(QAudioFormat::Int16);
+    format.setSampleRate(kSampleRate);
+    if (!device.isFormatSupported(format)) {
+        format.setSampleRate(device.preferredFormat().sampleRate());
+    }
+    return format;
+}
+
+}  // namespace
+
+// Lives on the sound thread: asks for the device, runs the sink and reports back.
+class SoundPlayer : public QObject {
+  public:
+    using Report = std::function<void(std::uint64_t id, std::optional<QString> failure)>;
+
+    SoundPlayer(Report onStarted, Report onEnded)
+        : onStarted_(std::move(onStarted)), onEnded_(std::move(onEnded)) {}
+
+    // Once abandoned, a late answer from the server starts nothing.
+    std::atomic<bool> abandoned{false};
+
+    void Start(std::uint64_t id, const SoundMaker& maker) {
+        Halt();
+        id_ = id;
+        const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+        if (abandoned) {
+            return;
+        }
+        if (device.isNull()) {
+            onEnded_(id, QStringLiteral("音を出す装置がありません (サウンドサーバーにつながりません)"));
+            return;
+        }
+        const QAudioFormat format = OutputFormat(device);
+        tone_ = std::make_unique<ToneDevice>(maker(format.sampleRate()));
+        sink_ = std::make_unique<QAudioSink>(device, format);
+        sink_->setBufferSize(format.bytesForDuration(kBufferMilliseconds * 1000));
+        QObject::connect(sink_.get(), &QAudioSink::stateChanged, this,
+                         [this](QAudio::State state) { OnState(state); });
+        sink_->start(tone_.get());
+        if (abandoned) {
+            Halt();
+            return;
+        }
+        if (sink_->error() != QAudio::NoError) {
+            Fail();
+            return;
+        }
+        onStarted_(id, std::nullopt);
+    }
+
+    void FadeOut() {
+        if (tone_) {
+            tone_->FadeOut();
+        }
+    }
+
+    void Halt() {
+        if (sink_) {
+            sink_->disconnect(this);
+            sink_->stop();
+        }
+        sink_.reset();
+        tone_.reset();
+    }
+
+  private:
+    void OnState(QAudio::State state) {
+        if (sink_->error() != QAudio::NoError && sink_->error() != QAudio::UnderrunError) {
+            Fail();
+        } else if (state == QAudio::IdleState && tone_->Finished()) {
+            // What the server still holds is the last word gap's silence.
+            Halt();
+            onEnded_(id_, std::nullopt);
+        }
+    }
+
+    void Fail() {
+        Halt();
+        onEnded_(id_, QStringLiteral("音を出せません (サウンドサーバーが音を受け付けません)"));
+    }
+
+    Report onStarted_;
+    Report onEnded_;
+    std::uint64_t id_ = 0;
+    std::unique_ptr<ToneDevice> tone_;
+    std::unique_ptr<QAudioSink> sink_;
+};
+
+SoundOutput::SoundOutput(QObject* parent) : QObject(parent), answerTimer_(new QTimer(this)) {
+    answerTimer_->setSingleShot(true);
+    answerTimer_->setInterval(kAnswerTimeout);
+    connect(answerTimer_, &QTimer::timeout, this, &SoundOutput::OnNoAnswer);
+}
+
+SoundOutput::~SoundOutput() {
+    if (thread_ == nullptr) {
+        return;
+    }
+    if (answerTimer_->isActive()) {
+        AbandonThread();
+        return;
+    }
+    // The sink is closed on its own thread; a server that stops answering mid-sound could
+    // hold that up, and then the program ends without waiting for it.
+    QMetaObject::invokeMethod(player_, [player = player_] {
+        player->Halt();
+        QThread::currentThread()->quit();
+    });
+    if (thread_->wait(kCloseTimeout)) {
+        delete player_;
+        delete thread_;
+    }
+}
+
+void SoundOutput::StartThread() {
+    thread_ = new QThread;
+    thread_->setObjectName(QStringLiteral("sound"));
+    const QPointer<SoundOutput> self(this);
+    // Reports cross back to this object's thread; they are dropped once it is gone.
+    const auto toHere = [self](auto call) {
+        QMetaObject::invokeMethod(self, std::move(call), Qt::QueuedConnection);
+    };
+    player_ = new SoundPlayer(
+        [this, toHere](std::uint64_t id, std::optional<QString>) {
+            toHere([this, id] { OnStarted(id); });
+        },
+        [this, toHere](std::uint64_t id, std::optional<QString> failure) {
+            toHere([this, id, failure] { OnEnded(id, failure.value_or(QString())); });
+        });
+    player_->moveToThread(thread_);
+    thread_->start();
+}
+
+// A thread stuck in a server that does not answer cannot be stopped; it is left to end by
+// itself, if ever, and a new one serves the next sound.
+void SoundOutput::AbandonThread() {
+    player_->abandoned = true;
+    connect(thread_, &QThread::finished, player_, &QObject::deleteLater);
+    connect(thread_, &QThread::finished, thread_, &QObject::deleteLater);
+    thread_->quit();
+    thread_ = nullptr;
+    player_ = nullptr;
+}
+
+void SoundOutput::Play(SoundMaker maker) {
+    if (thread_ == nullptr) {
+        StartThread();
+    }
+    const std::uint64_t id = ++playId_;
+    playing_ = true;
+    answerTimer_->start();
+    QMetaObject::invokeMethod(player_, [player = player_, id, maker = std::move(maker)] {
+        player->Start(id, maker);
+    });
+}
+
+void SoundOutput::Stop() {
+    if (!playing_) {
+        return;
+    }
+    if (answerTimer_->isActive()) {
+        // Not started yet: nothing has been heard, so there is nothing to fade.
+        answerTimer_->stop();
+        AbandonThread();
+        playing_ = false;
+        emit finished();
+        return;
+    }
+    QMetaObject::invokeMethod(player_, [player = player_] { player->FadeOut(); });
+}
+
+void SoundOutput::OnStarted(std::uint64_t id) {
+    if (id == playId_) {
+        answerTimer_->stop();
+    }
+}
+
+void SoundOutput::OnEnded(std::uint64_t id, const QString& failure) {
+    if (id != playId_ || !playing_) {
+        return;
+    }
+    answerTimer_->stop();
+    playing_ = false;
+    if (failure.isEmpty()) {
+        emit finished();
+    } else {
+        emit failed(failure);
+    }
+}
+
+void SoundOutput::OnNoAnswer() {
+    AbandonThread();
+    playing_ = false;
+    emit failed(QStringLiteral("音を出せません (サウンドサーバーが応答しません)"));
+}
+
+}  // namespace kirune::platform

@@ -1,0 +1,258 @@
+// kirune-cli run as a process, checked against the window's own functions on the same text:
+// what the boxes read (PlainText, ToSjis), the command, and what a box shows (FromSjis).
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <random>
+
+#include "clipboard/format.h"
+#include "conversion/conversion.h"
+#include "conversion/tables.h"
+#include "platform/text_encoding.h"
+
+namespace kirune {
+
+namespace {
+
+using Convert = SjisText (*)(const SjisText&);
+
+struct Operation {
+    const char* command;
+    Convert convert;
+};
+
+constexpr Operation kOperations[] = {
+    {"encode", EncodeKana},
+    {"decode", DecodeMorse},
+    {"format", FormatForClipboard},
+};
+
+struct Result {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Result RunCli(const QStringList& arguments, const QByteArray& input = {}) {
+    QProcess process;
+    process.start(QStringLiteral(KIRUNE_CLI), arguments);
+    if (!process.waitForStarted()) {
+        qFatal("kirune-cli does not start");
+    }
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(120000)) {
+        qFatal("kirune-cli does not end");
+    }
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+SjisText AsBoxReadsIt(const QByteArray& utf8) {
+    return platform::ToSjis(platform::PlainText(QString::fromUtf8(utf8)));
+}
+
+// What the window shows for `utf8` typed or pasted into the box the command reads.
+QByteArray WindowResult(Convert convert, const QByteArray& utf8) {
+    return platform::FromSjis(convert(AsBoxReadsIt(utf8))).toUtf8() + '\n';
+}
+
+QByteArray RandomKanaUtf8(std::size_t count, unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<std::size_t> row(0, KanaChars.size() - 1);
+    SjisText sjis;
+    for (std::size_t i = 0; i < count; ++i) {
+        sjis += KanaChars[row(random)];
+    }
+    return platform::FromSjis(sjis).toUtf8();
+}
+
+QByteArray Morse(const QByteArray& kanaUtf8) {
+    return QByteArray::fromStdString(EncodeKana(AsBoxReadsIt(kanaUtf8)));
+}
+
+}  // namespace
+
+class CliTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void agreesWithTheWindow_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("kana") << QByteArray("きょう、はれ。");
+        QTest::newRow("decomposed voiced mark") << QByteArray("か\u3099ぱ\u309Aは");
+        QTest::newRow("katakana and kanji") << QByteArray("カナ漢字かな");
+        QTest::newRow("emoji") << QByteArray("か😀な -.- 😀.- ");
+        QTest::newRow("LF lines") << QByteArray("かな\nきょう\n");
+        QTest::newRow("CR LF lines") << QByteArray("かな\r\nきょう\r\n");
+        QTest::newRow("lone CR, CR CR LF") << QByteArray("か\rな\r\r\nは");
+        QTest::newRow("no-break space, line separator") << QByteArray("-.-\u00A0.-\u2028-. .- /");
+        QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF-.- .- /\xEF\xBB\xBF");
+        QTest::newRow("invalid UTF-8") << QByteArray("\xE3\x81-.- \xFF.- \xE3 /\xC0\xAF");
+        QTest::newRow("NUL") << QByteArray("-.-\0 .- /", 9);
+        QTest::newRow("Morse") << Morse("きょう、はれ。");
+        QTest::newRow("Morse with breaks") << QByteArray("-.- .-\r\n -. .- \n/");
+        QTest::newRow("Morse without end") << QByteArray("-.- .- -. .-");
+        QTest::newRow("long kana") << RandomKanaUtf8(200000, 1);
+        QTest::newRow("long Morse") << Morse(RandomKanaUtf8(100000, 2));
+        QTest::newRow("long Morse in lines") << QByteArray::fromStdString(
+            FormatForClipboard(Morse(RandomKanaUtf8(50000, 3)).toStdString()));
+    }
+
+    void agreesWithTheWindow() {
+        QFETCH(QByteArray, text);
+        for (const Operation& operation : kOperations) {
+            const Result result = RunCli({operation.command}, text);
+            QCOMPARE(result.exitCode, 0);
+            QCOMPARE(result.err, QByteArray());
+            if (result.out != WindowResult(operation.convert, text)) {
+                QFAIL(qPrintable(
+                    QStringLiteral("%1 differs from the window").arg(operation.command)));
+            }
+        }
+    }
+
+    void readsAFileAndTheDashAsStandardInput() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("letter.txt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("かな\r\nはれ");
+        file.close();
+        const QByteArray expected = WindowResult(EncodeKana, "かな\r\nはれ");
+        QCOMPARE(RunCli({"encode", path}).out, expected);
+        QCOMPARE(RunCli({"encode", "-"}, "かな\r\nはれ").out, expected);
+        QCOMPARE(RunCli({"encode", "--", path}).out, expected);
+    }
+
+    void conversionCases_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("out");
+        QTest::newRow("かな") << "encode" << QByteArray("かな") << QByteArray("-.- .- -. .- /\n");
+        QTest::newRow("decomposed が")
+            << "encode" << QByteArray("か\u3099") << QByteArray("--. .- /\n");
+        QTest::newRow("kanji dropped") << "encode" << QByteArray("漢カ") << QByteArray("/\n");
+        QTest::newRow("emoji as ?") << "format" << QByteArray("😀") << QByteArray("?\n");
+        QTest::newRow("LF kept as CR LF")
+            << "format" << QByteArray(".-\n-") << QByteArray(".-\r\n-\n");
+        QTest::newRow("back to kana")
+            << "decode" << QByteArray("-.- .- -. .- /") << QByteArray("かな\n");
+    }
+
+    void conversionCases() {
+        QFETCH(QString, command);
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, out);
+        QCOMPARE(RunCli({command}, text).out, out);
+    }
+
+    void sjisBytesAsTheyAre() {
+        const SjisText kana = "\x82\xA9\x82\xC8\r\n\x82\xCD" /* かな CR LF は */;
+        const SjisText lone = "\x82" /* a lone lead byte */;
+        for (const Operation& operation : kOperations) {
+            for (const SjisText& text : {kana, EncodeKana(kana), lone + EncodeKana(kana) + lone}) {
+                const Result result =
+                    RunCli({operation.command, "--sjis"}, QByteArray::fromStdString(text));
+                QCOMPARE(result.out, QByteArray::fromStdString(operation.convert(text) + "\n"));
+            }
+        }
+    }
+
+    void roundTrip() {
+        const QByteArray kana = RandomKanaUtf8(30000, 4);
+        const Result morse = RunCli({"encode"}, kana);
+        QCOMPARE(RunCli({"decode"}, morse.out).out, kana + '\n');
+        const Result lines = RunCli({"format"}, morse.out);
+        QCOMPARE(RunCli({"decode"}, lines.out).out, kana + '\n');
+    }
+
+    void failures_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("err");
+        QTest::newRow("missing file")
+            << QStringList{"encode", "/nonexistent/letter.txt"} << 1
+            << QByteArray("kirune-cli: /nonexistent/letter.txt: No such file or directory\n");
+        QTest::newRow("folder") << QStringList{"decode", "/"} << 1
+                                << QByteArray("kirune-cli: /: Is a directory\n");
+        QTest::newRow("no command") << QStringList{} << 2 << QByteArray("no command given");
+        QTest::newRow("unknown command")
+            << QStringList{"play"} << 2 << QByteArray("unknown command 'play'");
+        QTest::newRow("unknown option")
+            << QStringList{"encode", "--fast"} << 2 << QByteArray("unknown option '--fast'");
+        QTest::newRow("value to a flag") << QStringList{"encode", "--sjis=1"} << 2
+                                         << QByteArray("option '--sjis' takes no value");
+        QTest::newRow("two files")
+            << QStringList{"format", "a", "b"} << 2 << QByteArray("extra operand 'b'");
+    }
+
+    void failures() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, err);
+        const Result result = RunCli(arguments, "かな");
+        QCOMPARE(result.exitCode, exitCode);
+        QCOMPARE(result.out, QByteArray());
+        QVERIFY2(result.err.startsWith("kirune-cli: ") && result.err.count('\n') == 1 &&
+                     result.err.endsWith('\n'),
+                 result.err.constData());
+        QVERIFY2(result.err.contains(err), result.err.constData());
+        if (exitCode == 2) {
+            QVERIFY2(result.err.contains("kirune-cli --help"), result.err.constData());
+        }
+    }
+
+    void outputThatCannotBeWritten() {
+        QProcess shell;
+        shell.start(
+            "bash",
+            {"-c", QStringLiteral("printf 'かな' | '%1' encode > /dev/full").arg(KIRUNE_CLI)});
+        QVERIFY(shell.waitForFinished(60000));
+        QCOMPARE(shell.exitCode(), 1);
+        QCOMPARE(shell.readAllStandardError(),
+                 QByteArray("kirune-cli: standard output: No space left on device\n"));
+    }
+
+    // The reader leaves after a few bytes: no message, and no failure status.
+    void closedPipeEndsQuietly() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("big.txt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(RandomKanaUtf8(2000000, 5));
+        file.close();
+        for (const char* sigpipe : {"default", "ignore"}) {
+            const QString trap = QString::fromLatin1(sigpipe) == "ignore" ? "trap '' PIPE; " : "";
+            QProcess shell;
+            shell.start("bash",
+                        {"-c", trap + QStringLiteral("'%1' encode '%2' | head -c 10 >/dev/null; "
+                                                     "echo ${PIPESTATUS[0]}")
+                                          .arg(KIRUNE_CLI, path)});
+            QVERIFY(shell.waitForFinished(60000));
+            QCOMPARE(shell.readAllStandardError(), QByteArray());
+            QCOMPARE(shell.readAllStandardOutput(), QByteArray("0\n"));
+        }
+    }
+
+    void helpAndVersion() {
+        const Result help = RunCli({"--help"});
+        QCOMPARE(help.exitCode, 0);
+        for (const char* line :
+             {"encode [--sjis] [FILE]", "decode [--sjis] [FILE]", "format [--sjis] [FILE]",
+              "printf 'かな' | kirune-cli encode", "kirune-cli decode letter.morse"}) {
+            QVERIFY2(help.out.contains(line), line);
+        }
+        QCOMPARE(RunCli({"encode", "--help"}).out, help.out);
+        const Result version = RunCli({"--version"});
+        QCOMPARE(version.exitCode, 0);
+        QCOMPARE(version.out, QByteArray("kirune-cli " KIRUNE_VERSION "\n"));
+    }
+};
+
+}  // namespace kirune
+
+QTEST_GUILESS_MAIN(kirune::CliTest)
+#include "cli_test.moc"
