@@ -70,11 +70,21 @@ void KeyingSlicer::UpdateLevels(float value) {
         markLevel_ = spaceLevel_ = value;
         return;
     }
+    // Each level learns only from values on its own side of the cut: the ramps between
+    // mark and space would otherwise pull the noise level up at every mark's start.
+    const float middle = 0.5f * (markLevel_ + spaceLevel_);
     if (raw_) {
-        markLevel_ += markRate_ * (value - markLevel_);
+        if (value > middle) {
+            markLevel_ += markRate_ * (value - markLevel_);
+        }
         return;
     }
-    spaceLevel_ += levelRate_ * (value - spaceLevel_);
+    if (value < middle) {
+        // At first the plain mean of what was heard, so that one quiet sample at the start
+        // does not set the noise level.
+        ++spaceCount_;
+        spaceLevel_ += std::max(levelRate_, 1.0f / float(spaceCount_)) * (value - spaceLevel_);
+    }
     if (value > markLevel_) {
         markLevel_ += attackRate_ * (value - markLevel_);
     } else {

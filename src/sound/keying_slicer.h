@@ -46,6 +46,7 @@ class KeyingSlicer {
     bool started_ = false;
     float markLevel_ = 0;
     float spaceLevel_ = 0;
+    std::size_t spaceCount_ = 0;
     bool raw_ = false;
     bool confirmed_ = false;
     bool changing_ = false;

@@ -10,6 +10,10 @@ namespace {
 // keyed short still reaches the full level, at a small cost in noise.
 constexpr double kWindowPerUnit = 0.7;
 constexpr double kLongestWait = 3.0;
+// The dots of 40 WPM keyed 20 % short, and of 5 WPM keyed 20 % long: a unit learnt from
+// noise outside these would tune the detector to hear more noise.
+constexpr double kShortestUnit = 0.024;
+constexpr double kLongestUnit = 0.29;
 
 }  // namespace
 
@@ -68,9 +72,10 @@ void MorseDecoder::Retune() {
         return;
     }
     detector_.SetTone(*tone);
-    if (const auto unit = timing_.Unit()) {
-        detector_.SetWindow(kWindowPerUnit * *unit);
-        slicer_.SetUnit(*unit);
+    if (const auto learnt = timing_.Unit()) {
+        const double unit = std::clamp(*learnt, kShortestUnit, kLongestUnit);
+        detector_.SetWindow(kWindowPerUnit * unit);
+        slicer_.SetUnit(unit);
     }
     if (!listening_) {
         listening_ = true;

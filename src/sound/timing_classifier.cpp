@@ -11,12 +11,9 @@ namespace {
 // change of speed is followed within a word or two.
 constexpr std::size_t kRecentMarks = 24;
 constexpr std::size_t kRecentGaps = 16;
-// Two groups at least this far apart are dots and dashes (3 : 1 when sent well).
+// A dash next to a dot, before anything is learnt.
 constexpr double kDotDashRatio = 1.8;
-// Sign and word gaps are 3 : 7; a sender's own spread of one kind stays well inside 1.6.
-constexpr double kSignWordRatio = 1.6;
-// With one group of long gaps (sign gaps), a word gap is 7 / 3 of them; the cut lies
-// half-way on a log scale.
+// Sign and word gaps are 3 : 7: the cut lies half-way on a log scale.
 const double kWordOverSign = std::sqrt(7.0 / 3.0);
 // A gap inside a sign lasts one unit, a sign gap three.
 constexpr double kElementGapLimit = 2.0;
@@ -25,40 +22,66 @@ constexpr double kGuessedUnit = 0.06;
 // What is held back before reading anyway.
 constexpr std::size_t kMostHeldMarks = 8;
 
-struct Groups {
-    double low;   // geometric mean of the shorter group
-    double high;  // geometric mean of the longer group
+// Lengths of two kinds, the longer `ratio` times the shorter (dash and dot, word and sign
+// gap), fitted to recent values on a log scale. Each value counts as the kind it is
+// nearer to, and no more than a limit, so that a lost or merged element (a gap of three
+// kinds' length, a dash run into a dot) does not pull the fit. Each value and each value
+// divided by the ratio is tried as the shorter length; the best fit is then averaged
+// over the values that agree with it.
+struct Fit {
+    double shorter = 0;
+    std::size_t shortCount = 0;
+    std::size_t longCount = 0;
 };
 
-// The split of the values into a shorter and a longer group that leaves the two groups
-// most apart on a log scale (Otsu's rule); both equal when there are fewer than two.
-Groups SplitInTwo(const std::deque<double>& values) {
+constexpr double kFitLimit = 0.4;  // a factor of 1.5 on either side
+
+Fit FitTwoKinds(const std::deque<double>& values, double ratio) {
+    const double logRatio = std::log(ratio);
     std::vector<double> logs;
     logs.reserve(values.size());
     for (const double value : values) {
         logs.push_back(std::log(value));
     }
-    std::sort(logs.begin(), logs.end());
-    double total = 0;
+    auto misfit = [&](double base) {
+        double total = 0;
+        for (const double value : logs) {
+            total +=
+                std::min({std::abs(value - base), std::abs(value - base - logRatio), kFitLimit});
+        }
+        return total;
+    };
+    // Ties go to the longer base: a single kind of gaps is read as sign gaps.
+    double best = 0;
+    double bestMisfit = 1e300;
     for (const double value : logs) {
-        total += value;
-    }
-    const auto count = double(logs.size());
-    Groups best{std::exp(total / count), std::exp(total / count)};
-    double bestSpread = -1;
-    double lowSum = 0;
-    for (std::size_t i = 1; i < logs.size(); ++i) {
-        lowSum += logs[i - 1];
-        const double lowMean = lowSum / double(i);
-        const double highMean = (total - lowSum) / (count - double(i));
-        const double spread =
-            double(i) * (count - double(i)) * (highMean - lowMean) * (highMean - lowMean);
-        if (spread > bestSpread) {
-            bestSpread = spread;
-            best = {std::exp(lowMean), std::exp(highMean)};
+        for (const double base : {value, value - logRatio}) {
+            const double m = misfit(base);
+            if (m < bestMisfit - 1e-9 || (m < bestMisfit + 1e-9 && base > best)) {
+                best = base;
+                bestMisfit = m;
+            }
         }
     }
-    return best;
+    Fit fit;
+    double sum = 0;
+    for (const double value : logs) {
+        const double toShort = std::abs(value - best);
+        const double toLong = std::abs(value - best - logRatio);
+        if (std::min(toShort, toLong) >= kFitLimit) {
+            continue;
+        }
+        if (toShort <= toLong) {
+            sum += value;
+            ++fit.shortCount;
+        } else {
+            sum += value - logRatio;
+            ++fit.longCount;
+        }
+    }
+    const std::size_t agreeing = fit.shortCount + fit.longCount;
+    fit.shorter = std::exp(agreeing > 0 ? sum / double(agreeing) : best);
+    return fit;
 }
 
 void Remember(std::deque<double>& recent, double value, std::size_t limit) {
@@ -117,7 +140,8 @@ std::optional<double> TimingClassifier::Unit() const {
     for (const Held& run : held_) {
         shortest = std::min(shortest, run.seconds);
     }
-    return shortest;
+    // The shortest run may be a dash: a third of it keeps a dot from being taken for noise.
+    return shortest / 3.0;
 }
 
 std::string TimingClassifier::TakeText() {
@@ -154,32 +178,24 @@ void TimingClassifier::Settle() {
     }
 }
 
-// The dot length and the dot-dash cut from the recent marks. One group of marks alone is
-// dots or dashes: dashes if it is well above the shortest recent gap (a gap inside a sign
-// lasts one dot) or, with no gap yet, above the unit known so far.
+// The dot length from the recent marks. Marks of one kind alone are dots or dashes: dashes
+// if they are well above the shortest recent gap (a gap inside a sign lasts one dot) or,
+// with no gap yet, above the unit known so far.
 void TimingClassifier::Learn() {
-    const Groups groups = SplitInTwo(marks_);
-    double dot = 0;
-    if (groups.high >= kDotDashRatio * groups.low) {
-        const double dashes = groups.high / 3.0;
-        dot = std::sqrt(groups.low * dashes);
-    } else {
+    const Fit fit = FitTwoKinds(marks_, 3.0);
+    unit_ = fit.shorter;
+    if (fit.shortCount == 0 || fit.longCount == 0) {
+        const double length = fit.shortCount > 0 ? fit.shorter : 3.0 * fit.shorter;
         double reference = unit_ > 0 ? unit_ : kGuessedUnit;
         if (!gaps_.empty()) {
             reference = *std::min_element(gaps_.begin(), gaps_.end());
         }
-        const bool dashes = groups.low >= std::sqrt(3.0) * reference;
-        dot = dashes ? groups.low / 3.0 : groups.low;
-    }
-    unit_ = dot;
-    split_ = dot * std::sqrt(3.0);
-    if (groups.high >= kDotDashRatio * groups.low) {
-        split_ = std::sqrt(groups.low * groups.high);
+        unit_ = length >= std::sqrt(3.0) * reference ? length / 3.0 : length;
     }
 }
 
 void TimingClassifier::ReadMark(double seconds) {
-    sign_ += seconds < split_ ? '.' : '-';
+    sign_ += seconds < std::sqrt(3.0) * unit_ ? '.' : '-';
 }
 
 void TimingClassifier::ReadGap(double seconds) {
@@ -198,11 +214,7 @@ bool TimingClassifier::IsWordGap(double seconds) const {
     if (longGaps_.empty()) {
         return false;
     }
-    const Groups groups = SplitInTwo(longGaps_);
-    if (groups.high >= kSignWordRatio * groups.low) {
-        return seconds >= std::sqrt(groups.low * groups.high);
-    }
-    return seconds >= kWordOverSign * groups.low;
+    return seconds >= kWordOverSign * FitTwoKinds(longGaps_, 7.0 / 3.0).shorter;
 }
 
 void TimingClassifier::EndSign() {

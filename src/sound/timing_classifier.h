@@ -9,13 +9,12 @@
 namespace kirune {
 
 // Reads dots, dashes and the three kinds of gap from the key's run lengths, learning this
-// sender's timing as it goes. Mark lengths fall into two groups, dots and dashes, split
-// where the recent marks split best (on a log scale); the dot length, the unit, comes
-// from them. A gap shorter than two units lies inside a sign. The longer gaps again fall
-// into two groups when the sender leaves word gaps, sign gaps and word gaps about 3 : 7;
-// with Farnsworth spacing both are stretched alike, so the split follows the sender and
-// not a fixed count of units. When the recent long gaps form one group, they are sign
-// gaps, and only a gap well beyond them is a word gap.
+// sender's timing as it goes. The recent marks are fitted as dots and dashes of 1 : 3,
+// which gives the dot length, the unit; the cut between them lies half-way on a log
+// scale. A gap shorter than two units lies inside a sign. The longer gaps are fitted
+// as sign and word gaps of 3 : 7; with Farnsworth spacing both are stretched alike, so
+// the cut follows the sender and not a fixed count of units. When the recent long gaps
+// are of one kind they are sign gaps, and only a gap well beyond them is a word gap.
 //
 // Until the first dot and dash tell the unit apart from the dash (or a few marks have
 // passed), what is heard is held back and then read with what was learnt.
@@ -32,7 +31,7 @@ class TimingClassifier {
     // The sound has ended: the sign being heard is written, then the final "/".
     void Finish();
 
-    // The dot length, once known; before, a guess from what is held back.
+    // The dot length, once known; before, a guess on the short side from what is held.
     std::optional<double> Unit() const;
 
     // The text written since the last call.
@@ -58,7 +57,6 @@ class TimingClassifier {
     std::deque<double> gaps_;
     std::deque<double> longGaps_;
     double unit_ = 0;
-    double split_ = 0;
     std::string sign_;
     std::string text_;
 };

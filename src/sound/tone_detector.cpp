@@ -66,7 +66,10 @@ void ToneDetector::PushBaseband(double re, double im, std::vector<float>& envelo
         // Adding and taking away for hours leaves rounding behind; start the sum afresh.
         ResumWindow();
     }
-    const double scale = 1.0 / double(window_ * dump_);
+    // Until the window has filled, the sum covers only what was heard: an average over
+    // silence that never was would make the first noise look quieter than it is.
+    pushed_ = std::min(pushed_ + 1, window_);
+    const double scale = 1.0 / double(pushed_ * dump_);
     envelope.push_back(float(std::sqrt(sumRe_ * sumRe_ + sumIm_ * sumIm_) * scale));
 }
 

@@ -46,6 +46,7 @@ class ToneDetector {
     std::vector<double> ringIm_;
     std::size_t ringPos_ = 0;
     std::size_t window_;
+    std::size_t pushed_ = 0;
     double sumRe_ = 0.0;
     double sumIm_ = 0.0;
 };
