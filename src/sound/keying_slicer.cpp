@@ -9,7 +9,7 @@ namespace {
 // Before the timing is learnt, the dot of 40 WPM: nothing real is shorter.
 constexpr double kFirstUnit = 0.03;
 // A run shorter than this share of a dot is noise; hand-keyed dots stay above 0.8.
-constexpr double kShortestRun = 0.4;
+constexpr double kShortestRun = 0.3;
 // The noise level follows over about two dots, the mark level over half a dot while the
 // key is down (so that a single dot sets it and a fade is followed), within a few
 // milliseconds while it is up (so that a mark coming back after a fade is seen), and it

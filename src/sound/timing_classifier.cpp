@@ -9,7 +9,7 @@ namespace {
 
 // How many recent marks and gaps the timing is learnt from: a few letters, so that a
 // change of speed is followed within a word or two.
-constexpr std::size_t kRecentMarks = 24;
+constexpr std::size_t kRecentMarks = 12;
 constexpr std::size_t kRecentGaps = 16;
 // A dash next to a dot, before anything is learnt.
 constexpr double kDotDashRatio = 1.8;
