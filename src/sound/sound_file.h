@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace kirune {
+
+// A sound file that cannot be read: what() is "NAME: reason".
+class SoundFileError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// Reads a sound file as mono samples, block by block: WAV (8 to 32-bit integers, 32 and
+// 64-bit floats), FLAC, Ogg Vorbis and Opus, MP3 and whatever else libsndfile knows.
+// Channels are mixed down by their mean. The rate must suit the decoder (8 to 192 kHz).
+class SoundFileReader {
+  public:
+    // From a path; `name` is how the file is called in errors.
+    explicit SoundFileReader(const std::string& path);
+    // From bytes in memory (standard input, say), which the reader keeps.
+    SoundFileReader(std::vector<unsigned char> bytes, std::string name);
+    ~SoundFileReader();
+    SoundFileReader(const SoundFileReader&) = delete;
+    SoundFileReader& operator=(const SoundFileReader&) = delete;
+
+    double SampleRate() const { return sampleRate_; }
+    // Length in frames as the header says; a stream may not know it (then 0).
+    std::size_t Frames() const { return frames_; }
+
+    // Replaces `block` with up to `frames` mono samples; empty at the end.
+    void Read(std::vector<float>& block, std::size_t frames);
+
+  private:
+    struct Memory;
+    void Open(void* handle);
+    [[noreturn]] void Fail(const std::string& reason) const;
+
+    std::string name_;
+    std::unique_ptr<Memory> memory_;
+    void* file_ = nullptr;
+    int channels_ = 1;
+    double sampleRate_ = 0;
+    std::size_t frames_ = 0;
+    std::vector<float> interleaved_;
+};
+
+}  // namespace kirune
