@@ -1,6 +1,7 @@
 #include "sound/morse_decoder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace kirune {
@@ -10,6 +11,7 @@ namespace {
 // keyed short still reaches the full level, at a small cost in noise.
 constexpr double kWindowPerUnit = 0.7;
 constexpr double kLongestWait = 3.0;
+constexpr float kLoudest = 1000.0f;
 // The dots of 40 WPM keyed 20 % short, and of 5 WPM keyed 20 % long: a unit learnt from
 // noise outside these would tune the detector to hear more noise.
 constexpr double kShortestUnit = 0.024;
@@ -27,7 +29,14 @@ MorseDecoder::MorseDecoder(double sampleRate)
     }
 }
 
-void MorseDecoder::Process(std::span<const float> samples) {
+void MorseDecoder::Process(std::span<const float> input) {
+    // A float file may hold anything: not-a-number and huge values would poison every sum
+    // after them, so they become silence and a loud but finite level.
+    clean_.resize(input.size());
+    std::transform(input.begin(), input.end(), clean_.begin(), [](float sample) {
+        return std::isfinite(sample) ? std::clamp(sample, -kLoudest, kLoudest) : 0.0f;
+    });
+    std::span<const float> samples(clean_);
     while (!samples.empty()) {
         const auto part = samples.first(std::min(samples.size(), search_.SamplesToNextFrame()));
         search_.Process(part);

@@ -49,6 +49,7 @@ class MorseDecoder {
     bool listening_ = false;
     bool heardMark_ = false;
     std::size_t framesSeen_ = 0;
+    std::vector<float> clean_;
     std::vector<float> waiting_;
     std::vector<float> envelope_;
     std::vector<KeyRun> runs_;

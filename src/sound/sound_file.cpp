@@ -55,8 +55,10 @@ struct SoundFileReader::Memory {
         Memory& memory = *static_cast<Memory*>(self);
         const sf_count_t size = sf_count_t(memory.bytes.size());
         const sf_count_t available = std::clamp<sf_count_t>(size - memory.position, 0, count);
-        std::memcpy(out, memory.bytes.data() + memory.position, std::size_t(available));
-        memory.position += available;
+        if (available > 0) {
+            std::memcpy(out, memory.bytes.data() + memory.position, std::size_t(available));
+            memory.position += available;
+        }
         return available;
     }
 
@@ -84,19 +86,19 @@ SoundFileReader::SoundFileReader(std::vector<unsigned char> bytes, std::string n
     Open(sf_open_virtual(&io, SFM_READ, &info, memory_.get()));
 }
 
-SoundFileReader::~SoundFileReader() {
-    if (file_ != nullptr) {
-        sf_close(static_cast<SNDFILE*>(file_));
-    }
+SoundFileReader::~SoundFileReader() = default;
+
+void SoundFileReader::Closer::operator()(SNDFILE* file) const {
+    sf_close(file);
 }
 
-void SoundFileReader::Open(void* handle) {
+void SoundFileReader::Open(SNDFILE* handle) {
     if (handle == nullptr) {
         Fail(Reason(sf_strerror(nullptr)));
     }
-    file_ = handle;
+    file_.reset(handle);
     SF_INFO info{};
-    sf_command(static_cast<SNDFILE*>(file_), SFC_GET_CURRENT_SF_INFO, &info, sizeof info);
+    sf_command(file_.get(), SFC_GET_CURRENT_SF_INFO, &info, sizeof info);
     channels_ = info.channels;
     sampleRate_ = info.samplerate;
     frames_ = info.frames > 0 && info.frames < std::numeric_limits<sf_count_t>::max()
@@ -113,10 +115,9 @@ void SoundFileReader::Open(void* handle) {
 
 void SoundFileReader::Read(std::vector<float>& block, std::size_t frames) {
     interleaved_.resize(frames * std::size_t(channels_));
-    const sf_count_t got =
-        sf_readf_float(static_cast<SNDFILE*>(file_), interleaved_.data(), sf_count_t(frames));
+    const sf_count_t got = sf_readf_float(file_.get(), interleaved_.data(), sf_count_t(frames));
     if (got < 0) {
-        Fail(Reason(sf_strerror(static_cast<SNDFILE*>(file_))));
+        Fail(Reason(sf_strerror(file_.get())));
     }
     block.resize(std::size_t(got));
     const auto channels = std::size_t(channels_);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+struct sf_private_tag;  // libsndfile's SNDFILE
+
 namespace kirune {
 
 // A sound file that cannot be read: what() is "NAME: reason".
@@ -37,12 +39,17 @@ class SoundFileReader {
 
   private:
     struct Memory;
-    void Open(void* handle);
+    void Open(sf_private_tag* handle);
     [[noreturn]] void Fail(const std::string& reason) const;
+
+    struct Closer {
+        void operator()(sf_private_tag* file) const;
+    };
 
     std::string name_;
     std::unique_ptr<Memory> memory_;
-    void* file_ = nullptr;
+    // Closed even when a constructor gives up after opening.
+    std::unique_ptr<sf_private_tag, Closer> file_;
     int channels_ = 1;
     double sampleRate_ = 0;
     std::size_t frames_ = 0;
