@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "sound/morse_decoder.h"
+#include "sound/morse_listener.h"
 #include "support/test_sound.h"
 
 namespace {

@@ -1,4 +1,4 @@
-// MorseDecoder on arbitrary samples at any rate and in blocks of any size: it never fails,
+// MorseListener on arbitrary samples at any rate and in blocks of any size: it never fails,
 // and what it writes is Morse text in its own format: signs of dots and dashes, each with
 // a space, "/ " only after a sign, and "/" at the end.
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "sound/morse_decoder.h"
+#include "sound/morse_listener.h"
 #include "support/check.h"
 
 namespace {
@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         samples.push_back(asFloats ? data.ConsumeFloatingPoint<float>()
                                    : float(data.ConsumeIntegral<std::int16_t>()) / 32768.0f);
     }
-    kirune::MorseDecoder decoder(rate);
+    kirune::MorseListener decoder(rate);
     for (std::size_t at = 0; at < samples.size(); at += block) {
         decoder.Process(std::span(samples).subspan(at, std::min(block, samples.size() - at)));
     }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "sound/morse_decoder.h"
+#include "sound/morse_listener.h"
 #include "sound/sound_file.h"
 #include "support/check.h"
 
@@ -24,12 +24,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const std::string input(reinterpret_cast<const char*>(bytes), size);
     try {
         kirune::SoundFileReader reader(std::vector<unsigned char>(bytes, bytes + size), "fuzz");
-        if (!(reader.SampleRate() >= kirune::MorseDecoder::kLowestRate &&
-              reader.SampleRate() <= kirune::MorseDecoder::kHighestRate)) {
+        if (!(reader.SampleRate() >= kirune::MorseListener::kLowestRate &&
+              reader.SampleRate() <= kirune::MorseListener::kHighestRate)) {
             Fail("an opened file has a rate the decoder takes",
                  {Bytes("input", input), Number("rate", std::size_t(reader.SampleRate()))});
         }
-        kirune::MorseDecoder decoder(reader.SampleRate());
+        kirune::MorseListener decoder(reader.SampleRate());
         std::vector<float> block;
         std::size_t frames = 0;
         for (reader.Read(block, 4096); !block.empty() && frames < kMostFrames;

@@ -9,7 +9,7 @@
 #include <limits>
 #include <string_view>
 
-#include "sound/morse_decoder.h"
+#include "sound/morse_listener.h"
 
 namespace kirune {
 namespace {
@@ -107,7 +107,7 @@ void SoundFileReader::Open(SNDFILE* handle) {
     if (channels_ < 1) {
         Fail("no sound channel in it");
     }
-    if (sampleRate_ < MorseDecoder::kLowestRate || sampleRate_ > MorseDecoder::kHighestRate) {
+    if (sampleRate_ < MorseListener::kLowestRate || sampleRate_ > MorseListener::kHighestRate) {
         Fail("its sample rate of " + std::to_string(info.samplerate) +
              " Hz is outside 8000 to 192000 Hz");
     }

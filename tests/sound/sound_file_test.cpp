@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "conversion/conversion.h"
-#include "sound/morse_decoder.h"
+#include "sound/morse_listener.h"
 #include "sound/wav.h"
 #include "support/case_name.h"
 #include "support/sjis.h"
@@ -55,7 +55,7 @@ void WriteWithLibsndfile(const std::string& path, int format, int rate, int chan
 }
 
 std::string DecodeReader(SoundFileReader& reader) {
-    MorseDecoder decoder(reader.SampleRate());
+    MorseListener decoder(reader.SampleRate());
     std::vector<float> block;
     for (reader.Read(block, 3000); !block.empty(); reader.Read(block, 3000)) {
         decoder.Process(block);

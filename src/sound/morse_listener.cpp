@@ -1,4 +1,4 @@
-#include "sound/morse_decoder.h"
+#include "sound/morse_listener.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,17 +19,17 @@ constexpr double kLongestUnit = 0.29;
 
 }  // namespace
 
-MorseDecoder::MorseDecoder(double sampleRate)
+MorseListener::MorseListener(double sampleRate)
     : sampleRate_(sampleRate),
       search_(sampleRate),
       detector_(sampleRate),
       slicer_(detector_.EnvelopeRate()) {
     if (!(sampleRate >= kLowestRate && sampleRate <= kHighestRate)) {
-        throw std::invalid_argument("MorseDecoder: the sample rate must be 8 to 192 kHz");
+        throw std::invalid_argument("MorseListener: the sample rate must be 8 to 192 kHz");
     }
 }
 
-void MorseDecoder::Process(std::span<const float> input) {
+void MorseListener::Process(std::span<const float> input) {
     // A float file may hold anything: not-a-number and huge values would poison every sum
     // after them, so they become silence and a loud but finite level.
     clean_.resize(input.size());
@@ -53,7 +53,7 @@ void MorseDecoder::Process(std::span<const float> input) {
     }
 }
 
-void MorseDecoder::Finish() {
+void MorseListener::Finish() {
     if (listening_) {
         // Silence as long as the filters remember, so that a sound that stops inside a
         // mark still ends it.
@@ -67,7 +67,7 @@ void MorseDecoder::Finish() {
     timing_.Finish();
 }
 
-void MorseDecoder::Wait(std::span<const float> samples) {
+void MorseListener::Wait(std::span<const float> samples) {
     waiting_.insert(waiting_.end(), samples.begin(), samples.end());
     const auto most = std::size_t(kLongestWait * sampleRate_);
     if (waiting_.size() > 2 * most) {
@@ -75,7 +75,7 @@ void MorseDecoder::Wait(std::span<const float> samples) {
     }
 }
 
-void MorseDecoder::Retune() {
+void MorseListener::Retune() {
     const auto tone = search_.Tone();
     if (!tone) {
         return;
@@ -93,7 +93,7 @@ void MorseDecoder::Retune() {
     }
 }
 
-void MorseDecoder::Listen(std::span<const float> samples) {
+void MorseListener::Listen(std::span<const float> samples) {
     envelope_.clear();
     detector_.Process(samples, envelope_);
     runs_.clear();
@@ -112,7 +112,7 @@ void MorseDecoder::Listen(std::span<const float> samples) {
 }
 
 std::string DecodeMorseSound(std::span<const float> samples, double sampleRate) {
-    MorseDecoder decoder(sampleRate);
+    MorseListener decoder(sampleRate);
     decoder.Process(samples);
     decoder.Finish();
     return decoder.TakeText();

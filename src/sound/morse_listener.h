@@ -21,12 +21,12 @@ namespace kirune {
 //
 // Sound heard before the tone is found waits (up to a few seconds) and is read once it
 // is, so that the first signs are not lost.
-class MorseDecoder {
+class MorseListener {
   public:
     static constexpr double kLowestRate = 8000.0;
     static constexpr double kHighestRate = 192000.0;
 
-    explicit MorseDecoder(double sampleRate);
+    explicit MorseListener(double sampleRate);
 
     void Process(std::span<const float> samples);
     // The sound has ended: reads what is still in the filters and writes the final "/".

@@ -1,4 +1,4 @@
-#include "sound/morse_decoder.h"
+#include "sound/morse_listener.h"
 
 #include <gtest/gtest.h>
 
@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(Decoder, ConditionTest, testing::ValuesIn(kConditionCas
 
 // A sudden change of speed by two thirds costs at most the sign or two heard while the
 // timing learns it.
-TEST(MorseDecoderTest, FollowsAChangeOfSpeed) {
+TEST(MorseListenerTest, FollowsAChangeOfSpeed) {
     const std::string sent = test::RandomMorseText(60, 12);
     SoundConditions c;
     c.wpm = 15;
@@ -146,14 +146,14 @@ TEST(MorseDecoderTest, FollowsAChangeOfSpeed) {
     EXPECT_LE(test::LetterErrors(sent + " " + sent, heard), 2u) << heard;
 }
 
-TEST(MorseDecoderTest, TextDoesNotDependOnBlockSize) {
+TEST(MorseListenerTest, TextDoesNotDependOnBlockSize) {
     SoundConditions c;
     c.snrDb = 0;
     const std::vector<float> sound = test::MakeTestSound(test::RandomMorseText(30, 5), c);
     const std::string whole = Decode(sound, c.sampleRate);
     for (const std::size_t block : {1u, 7u, 256u, 4099u}) {
         SCOPED_TRACE(block);
-        MorseDecoder decoder(c.sampleRate);
+        MorseListener decoder(c.sampleRate);
         for (std::size_t at = 0; at < sound.size(); at += block) {
             decoder.Process(std::span(sound).subspan(at, std::min(block, sound.size() - at)));
         }
@@ -164,11 +164,11 @@ TEST(MorseDecoderTest, TextDoesNotDependOnBlockSize) {
 
 // A sign comes out once its trailing gap is longer than a gap inside a sign, well before
 // the sound ends; the word gap's "/ " comes with the next sign.
-TEST(MorseDecoderTest, SignsComeOutAsTheirGapPasses) {
+TEST(MorseListenerTest, SignsComeOutAsTheirGapPasses) {
     const MorseTiming timing{20, 20};
     const int rate = 8000;
     const std::vector<float> sound = KiruneSound("-.- .- / -. .- /", timing, 700, rate);
-    MorseDecoder decoder(rate);
+    MorseListener decoder(rate);
     // Lead-in, "-.-" (9 units), a sign gap of 3 units, and 0.3 s to spare.
     const double firstSignHeard = 0.05 + 12 * timing.UnitSeconds() + 0.3;
     decoder.Process(std::span(sound).first(std::size_t(firstSignHeard * rate)));
@@ -184,7 +184,7 @@ TEST(MorseDecoderTest, SignsComeOutAsTheirGapPasses) {
     EXPECT_EQ(decoder.TakeText(), ".- /");
 }
 
-TEST(MorseDecoderTest, SoundWithoutSignsGivesTheEndMarkAlone) {
+TEST(MorseListenerTest, SoundWithoutSignsGivesTheEndMarkAlone) {
     const std::vector<float> silence(16000, 0.0f);
     EXPECT_EQ(Decode(silence, 8000), "/");
     EXPECT_EQ(Decode({}, 8000), "/");
@@ -194,15 +194,15 @@ TEST(MorseDecoderTest, SoundWithoutSignsGivesTheEndMarkAlone) {
     EXPECT_EQ(Decode(noise, c.sampleRate), "/");
 }
 
-TEST(MorseDecoderTest, SignOutsideTheTableIsWrittenAsHeard) {
+TEST(MorseListenerTest, SignOutsideTheTableIsWrittenAsHeard) {
     SoundConditions c;
     EXPECT_EQ(Decode(test::MakeTestSound("........ -.-.-- /", c), c.sampleRate),
               "........ -.-.-- /");
 }
 
-TEST(MorseDecoderTest, RefusesRatesOutsideTheRange) {
-    EXPECT_THROW(MorseDecoder(4000), std::invalid_argument);
-    EXPECT_THROW(MorseDecoder(384000), std::invalid_argument);
+TEST(MorseListenerTest, RefusesRatesOutsideTheRange) {
+    EXPECT_THROW(MorseListener(4000), std::invalid_argument);
+    EXPECT_THROW(MorseListener(384000), std::invalid_argument);
 }
 
 }  // namespace
