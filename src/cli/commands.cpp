@@ -10,8 +10,6 @@
 #include "cli/command_line.h"
 #include "cli/streams.h"
 #include "cli/text_stream.h"
-#include "clipboard/format.h"
-#include "conversion/conversion.h"
 
 namespace kirune::cli {
 
@@ -23,11 +21,11 @@ constexpr OptionSpec kSjis{"--sjis", "", "Shift_JIS bytes in and out, unconverte
 constexpr OptionSpec kTextOptions[] = {kSjis};
 
 // The window's three commands over a file or standard input.
-template <SjisText (*Convert)(const SjisText&)>
+template <Operation kOperation>
 int RunTextCommand(const Arguments& arguments) {
     Input input(arguments.File());
     Output output;
-    ConvertText(input, output, Convert, arguments.Has(kSjis.name) ? Bytes::kSjis : Bytes::kUtf8);
+    ConvertText(input, output, kOperation, arguments.Has(kSjis.name) ? Bytes::kSjis : Bytes::kUtf8);
     return 0;
 }
 
@@ -47,12 +45,13 @@ struct Command {
 
 const Command kCommands[] = {
     {"encode", "[--sjis] [FILE]", "hiragana -> Morse text (the window's Encode)",
-     "printf 'かな' | kirune-cli encode", kTextOptions, 1, RunTextCommand<EncodeKana>},
+     "printf 'かな' | kirune-cli encode", kTextOptions, 1, RunTextCommand<Operation::kEncode>},
     {"decode", "[--sjis] [FILE]", "Morse text -> hiragana (the window's Decode)",
-     "kirune-cli decode letter.morse > letter.txt", kTextOptions, 1, RunTextCommand<DecodeMorse>},
+     "kirune-cli decode letter.morse > letter.txt", kTextOptions, 1,
+     RunTextCommand<Operation::kDecode>},
     {"format", "[--sjis] [FILE]", "Morse text -> clipboard text (the window's copy)",
      "kirune-cli format letter.morse > lines.txt", kTextOptions, 1,
-     RunTextCommand<FormatForClipboard>},
+     RunTextCommand<Operation::kFormat>},
 };
 
 const Command* FindCommand(std::string_view name) {

@@ -1,34 +1,239 @@
 #include "cli/text_stream.h"
 
-#include <QString>
+#include <exception>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <thread>
 
+#include "cli/channel.h"
+#include "clipboard/format.h"
+#include "conversion/conversion.h"
 #include "platform/text_encoding.h"
 
 namespace kirune::cli {
 
 namespace {
 
-SjisText AsSjis(const std::string& bytes, Bytes kind) {
-    if (kind == Bytes::kSjis) {
-        return bytes;
+// Blocks of this size stay in the second-level cache with their results.
+constexpr std::size_t kBlock = std::size_t{64} << 10;
+
+// A command over a text that comes in pieces.
+class Command {
+  public:
+    virtual ~Command() = default;
+    virtual void Add(std::string_view text, SjisText& result) = 0;
+    virtual void Finish(SjisText& result) = 0;
+};
+
+template <typename Streamer>
+class Streamed : public Command {
+  public:
+    void Add(std::string_view text, SjisText& result) override { streamer_.Add(text, result); }
+    void Finish(SjisText& result) override { streamer_.Finish(result); }
+
+  private:
+    Streamer streamer_;
+};
+
+// The clipboard text's lines depend on everything before them, so it is made of the whole.
+class WholeFormat : public Command {
+  public:
+    void Add(std::string_view text, SjisText&) override { text_.append(text); }
+    void Finish(SjisText& result) override { result.append(FormatForClipboard(text_)); }
+
+  private:
+    SjisText text_;
+};
+
+std::unique_ptr<Command> NewCommand(Operation operation) {
+    switch (operation) {
+        case Operation::kEncode:
+            return std::make_unique<Streamed<KanaEncoder>>();
+        case Operation::kDecode:
+            return std::make_unique<Streamed<MorseDecoder>>();
+        case Operation::kFormat:
+            break;
     }
-    return platform::ToSjis(
-        platform::PlainText(QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()))));
+    return std::make_unique<WholeFormat>();
 }
 
-std::string AsOutput(const SjisText& text, Bytes kind) {
-    if (kind == Bytes::kSjis) {
-        return text;
+// The input as Shift_JIS, handed on in pieces that end where the conversion allows.
+class SjisReader {
+  public:
+    SjisReader(Input& input, Bytes bytes) : input_(input), bytes_(bytes) {}
+
+    // Puts the next piece into `piece`; false at the end.
+    bool Next(SjisText& piece) {
+        piece.clear();
+        while (piece.empty()) {
+            const std::size_t searched = waiting_.size();
+            if (input_.ReadSome(waiting_, kBlock) == 0) {
+                Convert(waiting_.size(), piece);
+                return !piece.empty();
+            }
+            if (bytes_ == Bytes::kSjis) {
+                Convert(waiting_.size(), piece);
+                continue;
+            }
+            // Places before the last byte searched were no cut then and are none now.
+            const std::size_t from = searched > 0 ? searched - 1 : 0;
+            const std::size_t cut = platform::LastUtf8Cut(std::string_view(waiting_).substr(from));
+            if (cut != 0) {
+                Convert(from + cut, piece);
+            }
+        }
+        return true;
     }
-    return platform::FromSjis(text).toUtf8().toStdString();
+
+  private:
+    void Convert(std::size_t size, SjisText& piece) {
+        const std::string_view bytes = std::string_view(waiting_).substr(0, size);
+        if (bytes_ == Bytes::kSjis) {
+            piece.append(bytes);
+        } else {
+            platform::AppendSjisOfUtf8(bytes, piece);
+        }
+        waiting_.erase(0, size);
+    }
+
+    Input& input_;
+    Bytes bytes_;
+    std::string waiting_;
+};
+
+// Writes Shift_JIS results as UTF-8 (or as they are), whole characters at a time: a last
+// lead byte waits for its second half.
+class SjisWriter {
+  public:
+    SjisWriter(Output& output, Bytes bytes) : output_(output), bytes_(bytes) {}
+
+    void Write(std::string_view result) {
+        std::string_view text = result;
+        if (!waiting_.empty()) {
+            waiting_.append(result);
+            text = waiting_;
+        }
+        const std::size_t cut = bytes_ == Bytes::kSjis ? text.size() : platform::LastSjisCut(text);
+        WriteConverted(text.substr(0, cut));
+        if (text.data() == waiting_.data()) {
+            waiting_.erase(0, cut);
+        } else {
+            waiting_.assign(text.substr(cut));
+        }
+    }
+
+    void Finish() {
+        WriteConverted(waiting_);
+        waiting_.clear();
+        output_.Write("\n");
+    }
+
+  private:
+    void WriteConverted(std::string_view sjis) {
+        if (bytes_ == Bytes::kSjis) {
+            output_.Write(sjis);
+            return;
+        }
+        utf8_.clear();
+        platform::AppendUtf8OfSjis(sjis, utf8_);
+        output_.Write(utf8_);
+    }
+
+    Output& output_;
+    Bytes bytes_;
+    SjisText waiting_;
+    std::string utf8_;
+};
+
+// Blocks on their way between two threads, and the emptied ones on their way back, so that
+// the same few blocks are filled again and their memory stays warm.
+constexpr std::size_t kBlocksInFlight = 4;
+
+struct Lane {
+    Channel<SjisText> full{kBlocksInFlight};
+    // Room for every block there can be: sending one back never waits.
+    Channel<SjisText> empty{4 * kBlocksInFlight};
+
+    SjisText EmptyBlock() {
+        SjisText block = empty.TryReceive().value_or(SjisText());
+        block.clear();
+        return block;
+    }
+};
+
+// Runs `work` and keeps what it throws; closes `lanes` when it ends, so the others stop too.
+template <typename Work>
+void Guarded(std::exception_ptr& failure, std::initializer_list<Lane*> lanes, Work work) {
+    try {
+        work();
+    } catch (...) {
+        failure = std::current_exception();
+        for (Lane* lane : lanes) {
+            lane->full.Close();
+        }
+    }
 }
 
 }  // namespace
 
-void ConvertText(Input& input, Output& output, SjisText (*convert)(const SjisText&), Bytes bytes) {
-    std::string text;
-    input.ReadAll(text);
-    output.Write(AsOutput(convert(AsSjis(text, bytes)), bytes) + "\n");
+// Three threads joined by lanes of blocks: reading the input and converting it to Shift_JIS,
+// the command, and converting and writing the result. On two cores the command shares one
+// with one of the others, which take less each.
+void ConvertText(Input& input, Output& output, Operation operation, Bytes bytes) {
+    const std::unique_ptr<Command> command = NewCommand(operation);
+    Lane pieces;
+    Lane results;
+    std::exception_ptr readFailure, commandFailure, writeFailure;
+
+    std::thread reader([&] {
+        Guarded(readFailure, {&pieces}, [&] {
+            SjisReader sjisReader(input, bytes);
+            for (SjisText piece = pieces.EmptyBlock(); sjisReader.Next(piece);
+                 piece = pieces.EmptyBlock()) {
+                if (!pieces.full.Send(std::move(piece))) {
+                    return;
+                }
+            }
+        });
+        pieces.full.Close();
+    });
+    std::thread writer([&] {
+        Guarded(writeFailure, {&pieces, &results}, [&] {
+            SjisWriter sjisWriter(output, bytes);
+            while (std::optional<SjisText> result = results.full.Receive()) {
+                sjisWriter.Write(*result);
+                results.empty.Send(std::move(*result));
+            }
+            if (commandFailure == nullptr && readFailure == nullptr) {
+                sjisWriter.Finish();
+            }
+        });
+    });
+    Guarded(commandFailure, {&pieces, &results}, [&] {
+        while (std::optional<SjisText> piece = pieces.full.Receive()) {
+            SjisText result = results.EmptyBlock();
+            command->Add(*piece, result);
+            pieces.empty.Send(std::move(*piece));
+            if (!results.full.Send(std::move(result))) {
+                return;
+            }
+        }
+        if (readFailure == nullptr) {
+            SjisText result = results.EmptyBlock();
+            command->Finish(result);
+            results.full.Send(std::move(result));
+        }
+    });
+    results.full.Close();
+    writer.join();
+    pieces.full.Close();
+    reader.join();
+    for (const std::exception_ptr& failure : {writeFailure, readFailure, commandFailure}) {
+        if (failure != nullptr) {
+            std::rethrow_exception(failure);
+        }
+    }
 }
 
 }  // namespace kirune::cli

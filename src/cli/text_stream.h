@@ -9,7 +9,11 @@ namespace kirune::cli {
 // program's own Shift_JIS bytes as they are.
 enum class Bytes { kUtf8, kSjis };
 
-// Reads the whole input, converts it with `convert` and writes the result and one "\n".
-void ConvertText(Input& input, Output& output, SjisText (*convert)(const SjisText&), Bytes bytes);
+// The window's commands.
+enum class Operation { kEncode, kDecode, kFormat };
+
+// Reads the input, converts it and writes the result and one "\n", in blocks that stay in
+// the cache: the result is the one the whole-text functions give, byte for byte.
+void ConvertText(Input& input, Output& output, Operation operation, Bytes bytes);
 
 }  // namespace kirune::cli

@@ -14,4 +14,34 @@ SjisText EncodeKana(const SjisText& hiragana);
 // outside the tables are dropped. The result holds only kana-table characters.
 SjisText DecodeMorse(const SjisText& morse);
 
+// EncodeKana over a text that comes in pieces of any size, down to single bytes: the
+// pieces' results joined are the whole text's, byte for byte. A piece is taken up to the
+// last place where the two sides cannot meet (a character start with no kana and no line
+// break across it); the rest waits for the next piece.
+class KanaEncoder {
+  public:
+    // Appends the signs of what is certain so far.
+    void Add(std::string_view hiragana, SjisText& morse);
+    // Appends the signs of what is left and the end mark.
+    void Finish(SjisText& morse);
+
+  private:
+    SjisText kept_;
+    SjisText joined_;
+};
+
+// DecodeMorse over a text that comes in pieces, as KanaEncoder: a piece is read up to its
+// last space, and an unpaired letter waits for its partner.
+class MorseDecoder {
+  public:
+    void Add(std::string_view morse, SjisText& kana);
+    // What follows the last space is never read.
+    void Finish(SjisText& kana);
+
+  private:
+    SjisText kept_;
+    SjisText joined_;
+    char unpaired_ = '\0';
+};
+
 }  // namespace kirune

@@ -1,3 +1,8 @@
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -16,13 +21,24 @@ constexpr std::uint64_t Repeated(std::uint8_t byte) {
     return 0x0101010101010101u * byte;
 }
 
-std::uint64_t LoadEight(std::string_view text, std::size_t at) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, text.data() + at, std::min<std::size_t>(8, text.size() - at));
+std::uint64_t LittleEndian(std::uint64_t word) {
     if constexpr (std::endian::native == std::endian::big) {
         word = __builtin_bswap64(word);
     }
     return word;
+}
+
+// Eight bytes from `at`, fewer at the end of the text with zeros after them.
+std::uint64_t LoadEight(std::string_view text, std::size_t at) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + at, std::min<std::size_t>(8, text.size() - at));
+    return LittleEndian(word);
+}
+
+std::uint64_t LoadEight(const char* bytes) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return LittleEndian(word);
 }
 
 // Number of bytes before the first space in the word, 8 when there is none.
@@ -51,10 +67,33 @@ char LetterOf(std::uint64_t word, unsigned length) {
     return detail::kLetterBySignKey[(1u << length) | bits];
 }
 
-// Pairs letters from the first one read, as they come.
+// The kana of each pair of code letters as its two bytes in text order (0 for none), found
+// with one lookup.
+constexpr auto kKanaByCodes = [] {
+    std::array<std::uint16_t, 0x10000> kana{};
+    for (std::size_t row = 0; row < KanaCodes.size(); ++row) {
+        const auto bytes =
+            static_cast<std::uint16_t>(static_cast<unsigned char>(KanaChars[row][0]) |
+                                       (static_cast<unsigned char>(KanaChars[row][1]) << 8));
+        kana[detail::PairKey(KanaCodes[row][0], KanaCodes[row][1])] =
+            std::endian::native == std::endian::little
+                ? bytes
+                : static_cast<std::uint16_t>((bytes >> 8) | (bytes << 8));
+    }
+    return kana;
+}();
+
+// Pairs letters from the first one read, as they come; a letter left unpaired stays in
+// `unpaired` for the next. The kana are gathered in a block that stays in cache.
 class LetterPairs {
   public:
-    explicit LetterPairs(SjisText& kana) : kana_(kana) {}
+    LetterPairs(SjisText& kana, char& unpaired) : kana_(kana), unpaired_(unpaired) {}
+    ~LetterPairs() {
+        Flush();
+        unpaired_ = pending_;
+    }
+    LetterPairs(const LetterPairs&) = delete;
+    LetterPairs& operator=(const LetterPairs&) = delete;
 
     void Add(char letter) {
         if (letter == '\0') {
@@ -64,31 +103,60 @@ class LetterPairs {
             pending_ = letter;
             return;
         }
-        const auto row = detail::kKanaRowByCode[detail::PairKey(pending_, letter)];
-        if (row != detail::kNoRow) {
-            kana_.push_back(KanaChars[row][0]);
-            kana_.push_back(KanaChars[row][1]);
-        }
+        const std::uint16_t kana = kKanaByCodes[detail::PairKey(pending_, letter)];
         pending_ = '\0';
+        if (kana != 0) {
+            std::memcpy(block_.data() + used_, &kana, sizeof kana);
+            used_ += sizeof kana;
+        }
+    }
+
+    // Makes room for `bytes` more bytes of kana.
+    void MakeRoom(std::size_t bytes) {
+        if (used_ + bytes > block_.size()) {
+            Flush();
+        }
     }
 
   private:
+    void Flush() {
+        kana_.append(block_.data(), used_);
+        used_ = 0;
+    }
+
     SjisText& kana_;
-    char pending_ = '\0';
+    char& unpaired_;
+    char pending_ = unpaired_;
+    std::array<char, 4096> block_;
+    std::size_t used_ = 0;
 };
 
-}  // namespace
+constexpr std::size_t kBlockBytes = 64;
 
-SjisText DecodeMorse(const SjisText& morse) {
-    SjisText joined;
-    const std::string_view text = WithoutLineBreaks(morse, joined);
-    // Whatever follows the last space (the end mark "/") is never read.
-    const std::string_view signs = text.substr(0, text.rfind(' ') + 1);
-    SjisText kana;
-    // A kana takes at least two one-symbol signs with their spaces: 4 bytes for 2.
-    ReserveText(kana, signs.size() / 2);
-    LetterPairs pairs(kana);
-    for (std::size_t at = 0; at < signs.size();) {
+// Bit i set where byte i of the 64 bytes at `bytes` is a space.
+std::uint64_t SpaceMask(const char* bytes) {
+#ifdef __SSE2__
+    const __m128i spaces = _mm_set1_epi8(' ');
+    std::uint64_t mask = 0;
+    for (std::size_t i = 0; i < kBlockBytes; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        const auto bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, spaces)));
+        mask |= static_cast<std::uint64_t>(bits) << i;
+    }
+    return mask;
+#else
+    std::uint64_t mask = 0;
+    for (std::size_t i = 0; i < kBlockBytes; ++i) {
+        mask |= static_cast<std::uint64_t>(bytes[i] == ' ') << i;
+    }
+    return mask;
+#endif
+}
+
+// Reads the signs from `at` on one after another, each ending at its space.
+void ReadSignsOneByOne(std::string_view signs, std::size_t at, LetterPairs& pairs) {
+    while (at < signs.size()) {
+        pairs.MakeRoom(sizeof(std::uint16_t));
         const std::uint64_t word = LoadEight(signs, at);
         const unsigned length = BytesBeforeSpace(word);
         if (length == 8) {
@@ -99,7 +167,72 @@ SjisText DecodeMorse(const SjisText& morse) {
         pairs.Add(LetterOf(word, length));
         at += length + 1;
     }
+}
+
+// Appends the kana of `signs`, which end with a space (or are empty) and hold no line break.
+// The spaces of 64 bytes are found at once, so that where each sign starts does not wait
+// for the sign before it to be read; the last bytes, where a sign's eight-byte load could
+// run past the end, are read one sign after another.
+void AppendKana(std::string_view signs, char& unpaired, SjisText& kana) {
+    LetterPairs pairs(kana, unpaired);
+    std::size_t signStart = 0;
+    std::size_t block = 0;
+    for (; block + kBlockBytes + sizeof(std::uint64_t) <= signs.size(); block += kBlockBytes) {
+        // A letter takes two bytes at least, a kana two letters: 2 bytes for every 4.
+        pairs.MakeRoom(kBlockBytes / 2);
+        for (std::uint64_t spaces = SpaceMask(signs.data() + block); spaces != 0;
+             spaces &= spaces - 1) {
+            const std::size_t space = block + static_cast<std::size_t>(std::countr_zero(spaces));
+            const std::size_t length = space - signStart;
+            if (length <= detail::kMaxSignLength) {
+                pairs.Add(
+                    LetterOf(LoadEight(signs.data() + signStart), static_cast<unsigned>(length)));
+            }
+            signStart = space + 1;
+        }
+    }
+    ReadSignsOneByOne(signs, signStart, pairs);
+}
+
+// The text up to its last space, whatever follows that is never read.
+std::string_view UpToLastSpace(std::string_view text) {
+    return text.substr(0, text.rfind(' ') + 1);
+}
+
+}  // namespace
+
+SjisText DecodeMorse(const SjisText& morse) {
+    SjisText joined;
+    const std::string_view signs = UpToLastSpace(WithoutLineBreaks(morse, joined));
+    SjisText kana;
+    // A kana takes at least two one-symbol signs with their spaces: 4 bytes for 2.
+    ReserveText(kana, signs.size() / 2);
+    char unpaired = '\0';
+    AppendKana(signs, unpaired, kana);
     return kana;
+}
+
+// A cut right after a space is a character start (a space is never a trail byte that
+// could change that) and a sign start, and no line break straddles it.
+void MorseDecoder::Add(std::string_view morse, SjisText& kana) {
+    const std::size_t lastSpace = morse.rfind(' ');
+    if (lastSpace == std::string_view::npos) {
+        kept_.append(morse);
+        return;
+    }
+    if (kept_.empty()) {
+        AppendKana(WithoutLineBreaks(morse.substr(0, lastSpace + 1), joined_), unpaired_, kana);
+    } else {
+        kept_.append(morse.substr(0, lastSpace + 1));
+        AppendKana(WithoutLineBreaks(kept_, joined_), unpaired_, kana);
+        kept_.clear();
+    }
+    kept_.append(morse.substr(lastSpace + 1));
+}
+
+void MorseDecoder::Finish(SjisText&) {
+    kept_.clear();
+    unpaired_ = '\0';
 }
 
 }  // namespace kirune

@@ -42,19 +42,10 @@ void ForEachKanaWindow(std::string_view text, OnKana onKana) {
     }
 }
 
-}  // namespace
-
-SjisText EncodeKana(const SjisText& hiragana) {
-    SjisText joined;
-    const std::string_view text = WithoutLineBreaks(hiragana, joined);
-
-    std::size_t size = 0;
-    ForEachKanaWindow(text, [&](std::uint8_t row) { size += kEncodedKana[row].size; });
-
-    SjisText morse;
-    ReserveText(morse, size + 1);
-    // Signs are gathered in a small buffer that stays in cache and appended in blocks, so
-    // the large result is written once.
+// Appends the signs of the kana in `text`, line breaks already removed. Signs are gathered
+// in a small buffer that stays in cache and appended in blocks, so a large result is
+// written once.
+void AppendSigns(std::string_view text, SjisText& morse) {
     std::array<char, 4096> block;
     std::size_t used = 0;
     ForEachKanaWindow(text, [&](std::uint8_t row) {
@@ -67,8 +58,63 @@ SjisText EncodeKana(const SjisText& hiragana) {
         used += kEncodedKana[row].size;
     });
     morse.append(block.data(), used);
+}
+
+bool IsLineBreakByte(char byte) {
+    return byte == '\r' || byte == '\n';
+}
+
+// The last place at or after `from` where the text can be cut so that its two sides
+// encode apart as they do together: at a character start, with no kana window and no line
+// break across it. 0 for none; the last byte always waits for the next.
+std::size_t LastEncodingCut(std::string_view text, std::size_t from) {
+    for (std::size_t at = text.size() > 0 ? text.size() - 1 : 0; at > 0 && at >= from; --at) {
+        if (!IsLineBreakByte(text[at]) && !IsLineBreakByte(text[at - 1]) &&
+            kKanaRowByChar[detail::PairKey(text[at - 1], text[at])] == kNoRow &&
+            StartsCharacter(text, at)) {
+            return at;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+SjisText EncodeKana(const SjisText& hiragana) {
+    SjisText joined;
+    const std::string_view text = WithoutLineBreaks(hiragana, joined);
+
+    std::size_t size = 0;
+    ForEachKanaWindow(text, [&](std::uint8_t row) { size += kEncodedKana[row].size; });
+
+    SjisText morse;
+    ReserveText(morse, size + 1);
+    AppendSigns(text, morse);
     morse += '/';
     return morse;
+}
+
+void KanaEncoder::Add(std::string_view hiragana, SjisText& morse) {
+    std::string_view text = hiragana;
+    // Places before the kept bytes' last one were no cut before and are none now.
+    const std::size_t from = kept_.size();
+    if (!kept_.empty()) {
+        kept_.append(hiragana);
+        text = kept_;
+    }
+    const std::size_t cut = LastEncodingCut(text, from);
+    AppendSigns(WithoutLineBreaks(text.substr(0, cut), joined_), morse);
+    if (text.data() == kept_.data()) {
+        kept_.erase(0, cut);
+    } else {
+        kept_.assign(text.substr(cut));
+    }
+}
+
+void KanaEncoder::Finish(SjisText& morse) {
+    AppendSigns(WithoutLineBreaks(kept_, joined_), morse);
+    kept_.clear();
+    morse += '/';
 }
 
 }  // namespace kirune

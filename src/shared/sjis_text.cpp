@@ -63,14 +63,22 @@ constexpr std::string_view kLineBreak = "\r\n";
 
 }  // namespace
 
-SjisText ReplaceAll(const SjisText& text, std::string_view search, std::string_view replacement) {
+bool StartsCharacter(std::string_view text, std::size_t at) {
+    std::size_t leads = 0;
+    while (leads < at && IsLeadByte(static_cast<unsigned char>(text[at - leads - 1]))) {
+        ++leads;
+    }
+    return leads % 2 == 0;
+}
+
+SjisText ReplaceAll(std::string_view text, std::string_view search, std::string_view replacement) {
     if (search.empty()) {
-        return text;
+        return SjisText(text);
     }
     const std::string_view view = text;
     std::size_t hit = FindAtCharacterStart(view, search, 0);
     if (hit == std::string_view::npos) {
-        return text;
+        return SjisText(text);
     }
     SjisText result;
     ReserveText(result, text.size());
@@ -83,7 +91,7 @@ SjisText ReplaceAll(const SjisText& text, std::string_view search, std::string_v
     return result;
 }
 
-std::string_view WithoutLineBreaks(const SjisText& text, SjisText& storage) {
+std::string_view WithoutLineBreaks(std::string_view text, SjisText& storage) {
     if (FindAtCharacterStart(text, kLineBreak, 0) == std::string_view::npos) {
         return text;
     }

@@ -14,15 +14,19 @@ constexpr bool IsLeadByte(unsigned char byte) {
     return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
 }
 
+// Whether a character starts at `at` of a text that starts with one: the byte after one that
+// cannot lead a character ends a character, and from there the lead bytes pair up.
+bool StartsCharacter(std::string_view text, std::size_t at);
+
 // Replaces every occurrence of `search` that begins at the start of a character, scanning
 // from the front; the inserted text is never searched again. Bytes on either side of a
 // replaced occurrence may form a new one, which stays: removing CR LF from CR CR LF LF
 // leaves CR LF.
-SjisText ReplaceAll(const SjisText& text, std::string_view search, std::string_view replacement);
+SjisText ReplaceAll(std::string_view text, std::string_view search, std::string_view replacement);
 
 // The text with every CR LF removed as ReplaceAll removes it. Most texts hold none and are
 // returned as they are; otherwise the joined copy is kept in `storage`.
-std::string_view WithoutLineBreaks(const SjisText& text, SjisText& storage);
+std::string_view WithoutLineBreaks(std::string_view text, SjisText& storage);
 
 // Reserves room for `size` bytes. Large texts are asked to live on huge pages: first
 // touching a fresh page costs far more than writing it, and megabyte texts touch thousands.

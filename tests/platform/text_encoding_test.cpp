@@ -194,6 +194,67 @@ class TextEncodingTest : public QObject {
         QFETCH(QString, text);
         QCOMPARE(FromSjis(ToSjis(text)), QString(text).replace(u'\n', QStringLiteral("\r\n")));
     }
+
+    // UTF-8 read in pieces of random sizes, down to single bytes, and cut where
+    // LastUtf8Cut says, converts as the whole text does through the boxes' path.
+    void utf8InPiecesConvertsAsTheWhole() {
+        static const std::string_view kPieces[] = {
+            "a",    "-.- ",     "\r",           "\n",     "\r\n",   "か",       "な",
+            "、",   "。",       "\u3099",       "\u309A", "\u0301", "カ",       "漢",
+            "😀",    "\u00A0",   "\u2028",       "\uFEFF", "\xE3",   "\xE3\x81", "\x81",
+            "\xFF", "\xF0\x9F", "\xED\xA0\x80", "\u3094", "ｱ",
+        };
+        std::mt19937 random(1214);
+        for (int round = 0; round < 1500; ++round) {
+            std::string text;
+            for (std::size_t n = random() % 60; n > 0; --n) {
+                text += kPieces[random() % std::size(kPieces)];
+            }
+            const SjisText whole = ToSjis(PlainText(QString::fromUtf8(text.data(), text.size())));
+            SjisText streamed;
+            std::string waiting;
+            const std::size_t largest = random() % 2 == 0 ? 3 : 30;
+            for (std::size_t at = 0; at < text.size();) {
+                const std::size_t size = std::min(1 + random() % largest, text.size() - at);
+                waiting.append(text, at, size);
+                at += size;
+                const std::size_t cut = LastUtf8Cut(waiting);
+                AppendSjisOfUtf8(std::string_view(waiting).substr(0, cut), streamed);
+                waiting.erase(0, cut);
+            }
+            AppendSjisOfUtf8(waiting, streamed);
+            QVERIFY2(streamed == whole, QByteArray::fromStdString(text).toPercentEncoding());
+        }
+    }
+
+    // Shift_JIS bytes, valid or not, written as UTF-8 in pieces as FromSjis and toUtf8 write
+    // the whole.
+    void sjisInPiecesConvertsAsTheWhole() {
+        static const std::string_view kPieces[] = {
+            "a",        " ",    "\r\n", "\x82\xA9", "\x81\x41", "\x81\x42", "\x82",     "\x81",
+            "\x88\xA0", "\xB1", "\x80", "\xA0",     "\xFD",     "\x82\x20", "\xE0\x7F", "\x82\xF2",
+        };
+        std::mt19937 random(1215);
+        for (int round = 0; round < 1500; ++round) {
+            SjisText text;
+            for (std::size_t n = random() % 60; n > 0; --n) {
+                text += kPieces[random() % std::size(kPieces)];
+            }
+            const QByteArray whole = FromSjis(text).toUtf8();
+            std::string streamed;
+            SjisText waiting;
+            for (std::size_t at = 0; at < text.size();) {
+                const std::size_t size = std::min(1 + random() % 5, text.size() - at);
+                waiting.append(text, at, size);
+                at += size;
+                const std::size_t cut = LastSjisCut(waiting);
+                AppendUtf8OfSjis(std::string_view(waiting).substr(0, cut), streamed);
+                waiting.erase(0, cut);
+            }
+            AppendUtf8OfSjis(waiting, streamed);
+            QVERIFY2(QByteArray::fromStdString(streamed) == whole, Bytes(text).toHex().constData());
+        }
+    }
 };
 
 }  // namespace kirune::platform

@@ -1,0 +1,133 @@
+// kirune-cli end to end: a 32 MiB UTF-8 file of random kana of the table encoded to
+// /dev/null, and its Morse text decoded to /dev/null, wall time from start to exit of the
+// process, beside a memcpy of the same 32 MiB in the same run.
+//
+//   kirune_cli_bench PROGRAM [RUNS]     PROGRAM is the kirune-cli to measure (RUNS: 9)
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QString>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/text_encoding.h"
+#include "random_texts.h"
+
+namespace {
+
+constexpr std::size_t kFileBytes = std::size_t{32} << 20;
+
+double Seconds(std::chrono::steady_clock::duration duration) {
+    return std::chrono::duration<double>(duration).count();
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Seconds from starting `program command file` with its output on /dev/null to its exit.
+// posix_spawn does not copy this process's large memory map, as fork would.
+double RunOnce(const char* program, const char* command, const std::string& file) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    char* const arguments[] = {const_cast<char*>(program), const_cast<char*>(command),
+                               const_cast<char*>(file.c_str()), nullptr};
+    const auto start = std::chrono::steady_clock::now();
+    pid_t child = 0;
+    const int error = posix_spawn(&child, program, &actions, nullptr, arguments, environ);
+    int status = 0;
+    if (error == 0) {
+        waitpid(child, &status, 0);
+    }
+    const double seconds = Seconds(std::chrono::steady_clock::now() - start);
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "%s %s failed\n", program, command);
+        std::exit(1);
+    }
+    return seconds;
+}
+
+// A copy into fresh memory, as a program that reads a file whole pays for it.
+double MemcpyOnce(const std::string& source) {
+    const auto start = std::chrono::steady_clock::now();
+    char* copy = static_cast<char*>(std::malloc(source.size()));
+    std::memcpy(copy, source.data(), source.size());
+    volatile char sink = copy[source.size() / 2];
+    (void)sink;
+    std::free(copy);
+    return Seconds(std::chrono::steady_clock::now() - start);
+}
+
+void Write(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+double LoadAverage() {
+    double load = 0;
+    std::FILE* file = std::fopen("/proc/loadavg", "r");
+    if (file != nullptr) {
+        if (std::fscanf(file, "%lf", &load) != 1) {
+            load = 0;
+        }
+        std::fclose(file);
+    }
+    return load;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s PROGRAM [RUNS]\n", argv[0]);
+        return 2;
+    }
+    const char* program = argv[1];
+    const int runs = argc > 2 ? std::atoi(argv[2]) : 9;
+
+    // Every kana of the table takes three bytes of UTF-8.
+    const std::size_t kana = kFileBytes / 3;
+    const std::string text =
+        kirune::platform::FromSjis(kirune::bench::RandomKana(kana * 2)).toUtf8().toStdString();
+    char folder[] = "/tmp/kirune-cli-bench-XXXXXX";
+    if (mkdtemp(folder) == nullptr) {
+        return 1;
+    }
+    const std::string kanaFile = std::string(folder) + "/kana.txt";
+    const std::string morseFile = std::string(folder) + "/kana.morse";
+    Write(kanaFile, text);
+    Write(morseFile, kirune::EncodeKana(kirune::bench::RandomKana(kana * 2)) + "\n");
+
+    std::vector<double> encode, decode, copy;
+    for (int run = 0; run < runs; ++run) {
+        encode.push_back(RunOnce(program, "encode", kanaFile));
+        decode.push_back(RunOnce(program, "decode", morseFile));
+        copy.push_back(MemcpyOnce(text));
+    }
+    std::printf("%zu kana, %zu bytes of UTF-8, medians of %d, load %.1f\n", kana, text.size(), runs,
+                LoadAverage());
+    const auto report = [&](const char* what, double seconds) {
+        std::printf("%-22s %8.1f ms  %7.1f million kana/s  %7.1f MB/s of input\n", what,
+                    seconds * 1e3, static_cast<double>(kana) / seconds / 1e6,
+                    static_cast<double>(text.size()) / seconds / 1e6);
+    };
+    report("memcpy (fresh memory)", Median(copy));
+    report("encode", Median(encode));
+    report("decode", Median(decode));
+    unlink(kanaFile.c_str());
+    unlink(morseFile.c_str());
+    rmdir(folder);
+    return 0;
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <utility>
+
+namespace kirune::cli {
+
+// Hands items from one thread to another, at most `capacity` waiting. Closing it lets the
+// receiver take what is left and then get nothing, and makes the sender's Send fail, so
+// that either side can end the other.
+template <typename T>
+class Channel {
+  public:
+    explicit Channel(std::size_t capacity) : capacity_(capacity) {}
+
+    // Waits for room; false when the channel was closed.
+    bool Send(T item) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return closed_ || items_.size() < capacity_; });
+        if (closed_) {
+            return false;
+        }
+        items_.push_back(std::move(item));
+        changed_.notify_all();
+        return true;
+    }
+
+    // Waits for an item; nothing once the channel is closed and empty.
+    std::optional<T> Receive() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return closed_ || !items_.empty(); });
+        return Take();
+    }
+
+    // An item if one is waiting.
+    std::optional<T> TryReceive() {
+        std::lock_guard lock(mutex_);
+        return Take();
+    }
+
+    void Close() {
+        std::lock_guard lock(mutex_);
+        closed_ = true;
+        changed_.notify_all();
+    }
+
+  private:
+    std::optional<T> Take() {
+        if (items_.empty()) {
+            return std::nullopt;
+        }
+        T item = std::move(items_.front());
+        items_.pop_front();
+        changed_.notify_all();
+        return item;
+    }
+
+    std::size_t capacity_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<T> items_;
+    bool closed_ = false;
+};
+
+}  // namespace kirune::cli
