@@ -1,8 +1,10 @@
 #include "Main.h"
 
+#include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include "clipboard/format.h"
@@ -11,7 +13,11 @@
 #include "platform/design_scale.h"
 #include "platform/dialog_keys.h"
 #include "platform/error_box.h"
+#include "platform/sound_output.h"
 #include "platform/text_box.h"
+#include "platform/text_encoding.h"
+#include "platform/wav_export.h"
+#include "sound/keying.h"
 
 namespace kirune {
 
@@ -19,8 +25,8 @@ namespace {
 
 // The client area at design size: the controls with a margin of 8 on the right and at the
 // bottom as on the left. With the desktop's frame around it the window measures about
-// 514 x 549 at 120 dpi.
-constexpr QSize kDesignClientSize(505, 521);
+// 514 x 645 at 120 dpi.
+constexpr QSize kDesignClientSize(505, 617);
 constexpr QPoint kDesignPosition(192, 112);
 
 // Tried in order: the font the layout was drawn with, then the Japanese Gothic faces of
@@ -59,6 +65,41 @@ QPushButton* NewButton(const QString& caption, QWidget* parent) {
     return button;
 }
 
+struct SpinRange {
+    int min, max, step, value;
+    const char* suffix;
+};
+
+QSpinBox* NewSpinBox(const SpinRange& range, QWidget* parent) {
+    auto* spinBox = new QSpinBox(parent);
+    spinBox->setRange(range.min, range.max);
+    spinBox->setSingleStep(range.step);
+    spinBox->setValue(range.value);
+    spinBox->setSuffix(QLatin1String(range.suffix));
+    return spinBox;
+}
+
+const QString kPlayCaption = QStringLiteral("再生(&P)");
+const QString kStopCaption = QStringLiteral("停止(&P)");
+
+QString ChooseWavPath(QWidget* parent) {
+    return QFileDialog::getSaveFileName(parent, QStringLiteral("WAV保存"),
+                                        QStringLiteral("kirune.wav"),
+                                        QStringLiteral("WAV (*.wav)"));
+}
+
+QString FailureMessage(platform::SoundFailure failure) {
+    switch (failure) {
+        case platform::SoundFailure::NoDevice:
+            return QStringLiteral("音を出せません: サウンドサーバーか音声の出力先が見つかりません");
+        case platform::SoundFailure::NoAnswer:
+            return QStringLiteral("音を出せません: サウンドサーバーが応答しません");
+        case platform::SoundFailure::Refused:
+            return QStringLiteral("音を出せません: サウンドサーバーが再生を受け付けません");
+    }
+    return QStringLiteral("音を出せません");
+}
+
 // The controls keep their places when the window shrinks: they sit on a canvas of fixed
 // size that scrolls.
 QWidget* NewScrolledCanvas(QWidget* window, QSize size) {
@@ -77,11 +118,12 @@ QWidget* NewScrolledCanvas(QWidget* window, QSize size) {
 }  // namespace
 
 TOperations TOperations::Real() {
-    return {EncodeKana, DecodeMorse, FormatForClipboard, &platform::SystemClipboard()};
+    return {EncodeKana, DecodeMorse, FormatForClipboard, &platform::SystemClipboard(),
+            ChooseWavPath};
 }
 
 TfrmMain::TfrmMain(const TOperations& operations, QWidget* parent)
-    : QWidget(parent), operations_(operations) {
+    : QWidget(parent), operations_(operations), sound_(new platform::SoundOutput(this)) {
     const platform::DesignScale scale(logicalDpiY());
     setWindowTitle(QStringLiteral("Kirune - Tonsumi"));
     setFont(WindowFont(scale));
@@ -96,6 +138,7 @@ TfrmMain::TfrmMain(const TOperations& operations, QWidget* parent)
     btnDecode = NewButton(QStringLiteral("ひらがな << モールス(&D)"), canvas);
     btnOptimumCopy =
         NewButton(QStringLiteral("適当に改行を入れてモールス符号をClipboardへ(&C)"), canvas);
+    CreateSoundControls(canvas);
 
     const struct {
         QWidget* control;
@@ -109,6 +152,16 @@ TfrmMain::TfrmMain(const TOperations& operations, QWidget* parent)
         {btnEncode, "btnEncode", {296, 224, 201, 25}},
         {btnDecode, "btnDecode", {296, 264, 201, 25}},
         {btnOptimumCopy, "btnOptimumCopy", {8, 488, 489, 25}},
+        {btnPlay, "btnPlay", {8, 520, 121, 25}},
+        {lblSpeed, "lblSpeed", {145, 525, 48, 15}},
+        {seSpeed, "seSpeed", {197, 520, 89, 25}},
+        {lblFarnsworth, "lblFarnsworth", {302, 525, 80, 15}},
+        {seFarnsworth, "seFarnsworth", {386, 520, 111, 25}},
+        {lblTone, "lblTone", {145, 557, 48, 15}},
+        {seTone, "seTone", {197, 552, 89, 25}},
+        {btnSaveWav, "btnSaveWav", {8, 552, 121, 25}},
+        {btnListenFile, "btnListenFile", {8, 584, 241, 25}},
+        {btnListenMic, "btnListenMic", {256, 584, 241, 25}},
     };
     for (const auto& place : placements) {
         place.control->setObjectName(QLatin1String(place.name));
@@ -117,21 +170,46 @@ TfrmMain::TfrmMain(const TOperations& operations, QWidget* parent)
 
     lblSource->setBuddy(mmHiragana);
     lblResult->setBuddy(mmMorse);
-    GrowToCaption(lblSource);
-    GrowToCaption(lblResult);
-    setTabOrder(mmHiragana, mmMorse);
-    setTabOrder(mmMorse, btnEncode);
-    setTabOrder(btnEncode, btnDecode);
-    setTabOrder(btnDecode, btnOptimumCopy);
+    lblSpeed->setBuddy(seSpeed);
+    lblFarnsworth->setBuddy(seFarnsworth);
+    lblTone->setBuddy(seTone);
+    for (QLabel* label : {lblSource, lblResult, lblSpeed, lblFarnsworth, lblTone}) {
+        GrowToCaption(label);
+    }
+    const QWidget* tabOrder[] = {mmHiragana,     mmMorse,    btnEncode,     btnDecode,
+                                 btnOptimumCopy, btnPlay,    seSpeed,       seFarnsworth,
+                                 seTone,         btnSaveWav, btnListenFile, btnListenMic};
+    for (std::size_t i = 1; i < std::size(tabOrder); ++i) {
+        setTabOrder(const_cast<QWidget*>(tabOrder[i - 1]), const_cast<QWidget*>(tabOrder[i]));
+    }
     platform::AddDialogKeys(this);
 
     OnClick(btnEncode, &TfrmMain::btnEncodeClick);
     OnClick(btnDecode, &TfrmMain::btnDecodeClick);
     OnClick(btnOptimumCopy, &TfrmMain::btnOptimumCopyClick);
+    OnClick(btnPlay, &TfrmMain::btnPlayClick);
+    OnClick(btnSaveWav, &TfrmMain::btnSaveWavClick);
 
     move(scale(kDesignPosition));
     resize(scale(kDesignClientSize));
     mmHiragana->setFocus();
+}
+
+void TfrmMain::CreateSoundControls(QWidget* canvas) {
+    btnPlay = NewButton(kPlayCaption, canvas);
+    lblSpeed = new QLabel(QStringLiteral("速さ(&S)"), canvas);
+    seSpeed = NewSpinBox({5, 60, 1, 20, " WPM"}, canvas);
+    lblFarnsworth = new QLabel(QStringLiteral("実効速度(&F)"), canvas);
+    seFarnsworth = NewSpinBox({5, 20, 1, 20, " WPM"}, canvas);
+    lblTone = new QLabel(QStringLiteral("音程(&T)"), canvas);
+    seTone = NewSpinBox({300, 1500, 10, 700, " Hz"}, canvas);
+    btnSaveWav = NewButton(QStringLiteral("WAV保存(&W)..."), canvas);
+    btnListenFile = NewButton(QStringLiteral("音声ファイルを聞き取る(&L)..."), canvas);
+    btnListenMic = NewButton(QStringLiteral("マイクで聞き取る(&R)"), canvas);
+    // The overall speed is at most the character speed; lowering that lowers it too.
+    connect(seSpeed, &QSpinBox::valueChanged, seFarnsworth, &QSpinBox::setMaximum);
+    connect(sound_, &platform::SoundOutput::finished, this, &TfrmMain::OnSoundEnded);
+    connect(sound_, &platform::SoundOutput::failed, this, &TfrmMain::OnSoundFailed);
 }
 
 void TfrmMain::OnClick(QPushButton* button, void (TfrmMain::*handler)()) {
@@ -153,6 +231,51 @@ void TfrmMain::btnDecodeClick() {
 
 void TfrmMain::btnOptimumCopyClick() {
     operations_.clipboard->PlaceText(operations_.formatForClipboard(mmMorse->ReadSjis()));
+}
+
+MorseTiming TfrmMain::Timing() const {
+    return {static_cast<double>(seSpeed->value()), static_cast<double>(seFarnsworth->value())};
+}
+
+// The text is taken as it stands now; editing the box while it sounds changes nothing heard.
+void TfrmMain::btnPlayClick() {
+    if (sound_->Playing()) {
+        sound_->Stop();
+        return;
+    }
+    SjisText morse = mmMorse->ReadSjis();
+    if (!HasSign(morse)) {
+        return;
+    }
+    const MorseTiming timing = Timing();
+    const double tone = seTone->value();
+    sound_->Play([morse = std::move(morse), timing, tone](int sampleRate) {
+        return ToneGenerator(std::make_unique<MorseKeying>(morse, timing),
+                             ToneFor(timing, tone, sampleRate));
+    });
+    btnPlay->setText(kStopCaption);
+}
+
+void TfrmMain::OnSoundEnded() {
+    btnPlay->setText(kPlayCaption);
+}
+
+void TfrmMain::OnSoundFailed(platform::SoundFailure failure) {
+    btnPlay->setText(kPlayCaption);
+    platform::ShowErrorBox(this, platform::ToSjis(FailureMessage(failure)));
+}
+
+void TfrmMain::btnSaveWavClick() {
+    SjisText morse = mmMorse->ReadSjis();
+    if (!HasSign(morse)) {
+        return;
+    }
+    const QString path = operations_.chooseWavPath(this);
+    if (path.isEmpty()) {
+        return;
+    }
+    platform::ExportWav(this, {path, std::move(morse), Timing(),
+                               static_cast<double>(seTone->value()), kWavDefaultRate});
 }
 
 }  // namespace kirune

@@ -3,15 +3,19 @@
 #include <QWidget>
 
 #include "shared/sjis_text.h"
+#include "sound/keying.h"
 
 class QLabel;
 class QPushButton;
+class QSpinBox;
 
 namespace kirune {
 
 namespace platform {
 class Clipboard;
+class SoundOutput;
 class TextBox;
+enum class SoundFailure;
 }  // namespace platform
 
 // What the three commands do with a text, and where the copy goes. The program uses the
@@ -21,12 +25,15 @@ struct TOperations {
     SjisText (*decode)(const SjisText& morse);
     SjisText (*formatForClipboard)(const SjisText& morse);
     platform::Clipboard* clipboard;
+    // The WAV file to write, asked of the user; empty when they cancel.
+    QString (*chooseWavPath)(QWidget* parent);
 
     static TOperations Real();
 };
 
-// The program's one window: the hiragana box above, the Morse box below, and the buttons
-// that convert between them and copy the Morse text.
+// The program's one window: the hiragana box above, the Morse box below, the buttons that
+// convert between them and copy the Morse text, and below them the sound of the Morse text:
+// play, its settings, and a WAV file.
 class TfrmMain : public QWidget {
     Q_OBJECT
 
@@ -41,15 +48,33 @@ class TfrmMain : public QWidget {
     QLabel* lblResult;
     QPushButton* btnDecode;
     QPushButton* btnOptimumCopy;
+    QPushButton* btnPlay;
+    QLabel* lblSpeed;
+    QSpinBox* seSpeed;
+    QLabel* lblFarnsworth;
+    QSpinBox* seFarnsworth;
+    QLabel* lblTone;
+    QSpinBox* seTone;
+    QPushButton* btnSaveWav;
+    QPushButton* btnListenFile;
+    QPushButton* btnListenMic;
 
   private:
     void btnEncodeClick();
     void btnDecodeClick();
     void btnOptimumCopyClick();
+    void btnPlayClick();
+    void btnSaveWavClick();
+
+    void CreateSoundControls(QWidget* canvas);
+    MorseTiming Timing() const;
+    void OnSoundEnded();
+    void OnSoundFailed(platform::SoundFailure failure);
 
     void OnClick(QPushButton* button, void (TfrmMain::*handler)());
 
     TOperations operations_;
+    platform::SoundOutput* sound_;
 };
 
 }  // namespace kirune

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "cli/sound_commands.h"
 #include "cli/streams.h"
 #include "cli/text_stream.h"
 
@@ -52,6 +53,10 @@ const Command kCommands[] = {
     {"format", "[--sjis] [FILE]", "Morse text -> clipboard text (the window's copy)",
      "kirune-cli format letter.morse > lines.txt", kTextOptions, 1,
      RunTextCommand<Operation::kFormat>},
+    {"play", "[OPTION]... [FILE]", "sounds Morse text; Ctrl+C stops (exit 130)",
+     "kirune-cli encode <<< 'かな' | kirune-cli play", kPlayOptions, 1, RunPlay},
+    {"wav", "-o OUT.wav [OPTION]... [FILE]", "Morse text -> WAV file (16-bit mono PCM)",
+     "kirune-cli wav --wpm 15 -o kana.wav letter.morse", kWavOptions, 1, RunWav},
 };
 
 const Command* FindCommand(std::string_view name) {
@@ -99,7 +104,8 @@ void PrintHelp() {
     addOption("--version", "", "the version");
     help +=
         "\nFILE is UTF-8 text, read as the window's boxes read it; without FILE, or with \"-\",\n"
-        "standard input is read. The result goes to standard output with a line break.\n"
+        "standard input is read. encode, decode and format write their result to standard\n"
+        "output with a line break; play and wav take Morse text.\n"
         "Exit status: 0 done, 1 failed, 2 wrong usage.\n\nExamples:\n";
     for (const Command& command : kCommands) {
         help += "  " + std::string(command.example) + "\n";

@@ -45,8 +45,8 @@ class ToneDevice : public QIODevice {
     qint64 readData(char* data, qint64 maxSize) override {
         qint64 written = 0;
         while (written + 2 <= maxSize) {
-            const auto wanted = static_cast<std::size_t>(
-                std::min<qint64>(kChunkSamples, (maxSize - written) / 2));
+            const auto wanted =
+                static_cast<std::size_t>(std::min<qint64>(kChunkSamples, (maxSize - written) / 2));
             const std::size_t got = generator_.Render(std::span<std::int16_t>(chunk_, wanted));
             std::memcpy(data + written, chunk_, got * 2);
             written += static_cast<qint64>(got * 2);
@@ -80,7 +80,7 @@ QAudioFormat OutputFormat(const QAudioDevice& device) {
 // Lives on the sound thread: asks for the device, runs the sink and reports back.
 class SoundPlayer : public QObject {
   public:
-    using Report = std::function<void(std::uint64_t id, std::optional<QString> failure)>;
+    using Report = std::function<void(std::uint64_t id, std::optional<SoundFailure> failure)>;
 
     SoundPlayer(Report onStarted, Report onEnded)
         : onStarted_(std::move(onStarted)), onEnded_(std::move(onEnded)) {}
@@ -96,7 +96,7 @@ class SoundPlayer : public QObject {
             return;
         }
         if (device.isNull()) {
-            onEnded_(id, QStringLiteral("音を出す装置がありません (サウンドサーバーにつながりません)"));
+            onEnded_(id, SoundFailure::NoDevice);
             return;
         }
         const QAudioFormat format = OutputFormat(device);
@@ -145,7 +145,7 @@ class SoundPlayer : public QObject {
 
     void Fail() {
         Halt();
-        onEnded_(id_, QStringLiteral("音を出せません (サウンドサーバーが音を受け付けません)"));
+        onEnded_(id_, SoundFailure::Refused);
     }
 
     Report onStarted_;
@@ -190,11 +190,11 @@ void SoundOutput::StartThread() {
         QMetaObject::invokeMethod(self, std::move(call), Qt::QueuedConnection);
     };
     player_ = new SoundPlayer(
-        [this, toHere](std::uint64_t id, std::optional<QString>) {
+        [this, toHere](std::uint64_t id, std::optional<SoundFailure>) {
             toHere([this, id] { OnStarted(id); });
         },
-        [this, toHere](std::uint64_t id, std::optional<QString> failure) {
-            toHere([this, id, failure] { OnEnded(id, failure.value_or(QString())); });
+        [this, toHere](std::uint64_t id, std::optional<SoundFailure> failure) {
+            toHere([this, id, failure] { OnEnded(id, failure); });
         });
     player_->moveToThread(thread_);
     thread_->start();
@@ -218,9 +218,8 @@ void SoundOutput::Play(SoundMaker maker) {
     const std::uint64_t id = ++playId_;
     playing_ = true;
     answerTimer_->start();
-    QMetaObject::invokeMethod(player_, [player = player_, id, maker = std::move(maker)] {
-        player->Start(id, maker);
-    });
+    QMetaObject::invokeMethod(
+        player_, [player = player_, id, maker = std::move(maker)] { player->Start(id, maker); });
 }
 
 void SoundOutput::Stop() {
@@ -244,23 +243,23 @@ void SoundOutput::OnStarted(std::uint64_t id) {
     }
 }
 
-void SoundOutput::OnEnded(std::uint64_t id, const QString& failure) {
+void SoundOutput::OnEnded(std::uint64_t id, std::optional<SoundFailure> failure) {
     if (id != playId_ || !playing_) {
         return;
     }
     answerTimer_->stop();
     playing_ = false;
-    if (failure.isEmpty()) {
-        emit finished();
+    if (failure) {
+        emit failed(*failure);
     } else {
-        emit failed(failure);
+        emit finished();
     }
 }
 
 void SoundOutput::OnNoAnswer() {
     AbandonThread();
     playing_ = false;
-    emit failed(QStringLiteral("音を出せません (サウンドサーバーが応答しません)"));
+    emit failed(SoundFailure::NoAnswer);
 }
 
 }  // namespace kirune::platform

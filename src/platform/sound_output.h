@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "sound/tone.h"
 
@@ -14,6 +15,13 @@ class QTimer;
 namespace kirune::platform {
 
 class SoundPlayer;
+
+// Why a sound could not be played.
+enum class SoundFailure {
+    NoDevice,  // no output device: no sound server, or none that can be reached
+    NoAnswer,  // the server did not start the sound in time
+    Refused,   // the server refused or dropped the sound
+};
 
 // Makes the sound once the output's sample rate is known.
 using SoundMaker = std::function<ToneGenerator(int sampleRate)>;
@@ -44,13 +52,13 @@ class SoundOutput : public QObject {
 
   signals:
     void finished();
-    void failed(const QString& message);
+    void failed(kirune::platform::SoundFailure failure);
 
   private:
     void StartThread();
     void AbandonThread();
     void OnStarted(std::uint64_t id);
-    void OnEnded(std::uint64_t id, const QString& failure);
+    void OnEnded(std::uint64_t id, std::optional<SoundFailure> failure);
     void OnNoAnswer();
 
     QThread* thread_ = nullptr;

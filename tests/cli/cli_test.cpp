@@ -1,6 +1,7 @@
 // kirune-cli run as a process, checked against the window's own functions on the same text:
 // what the boxes read (PlainText, ToSjis), the command, and what a box shows (FromSjis).
 
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -180,13 +181,46 @@ class CliTest : public QObject {
                                 << QByteArray("kirune-cli: /: Is a directory\n");
         QTest::newRow("no command") << QStringList{} << 2 << QByteArray("no command given");
         QTest::newRow("unknown command")
-            << QStringList{"play"} << 2 << QByteArray("unknown command 'play'");
+            << QStringList{"sing"} << 2 << QByteArray("unknown command 'sing'");
         QTest::newRow("unknown option")
             << QStringList{"encode", "--fast"} << 2 << QByteArray("unknown option '--fast'");
         QTest::newRow("value to a flag") << QStringList{"encode", "--sjis=1"} << 2
                                          << QByteArray("option '--sjis' takes no value");
         QTest::newRow("two files")
             << QStringList{"format", "a", "b"} << 2 << QByteArray("extra operand 'b'");
+        QTest::newRow("speed too high")
+            << QStringList{"play", "--wpm", "61"} << 2
+            << QByteArray("option '--wpm' takes a number from 5 to 60, not '61'");
+        QTest::newRow("overall speed above the speed")
+            << QStringList{"play", "--wpm=10", "--farnsworth=11"} << 2
+            << QByteArray("option '--farnsworth' takes a number from 5 to 10, not '11'");
+        QTest::newRow("tone not a number")
+            << QStringList{"play", "--tone", "700Hz"} << 2
+            << QByteArray("option '--tone' takes a number from 300 to 1500, not '700Hz'");
+        QTest::newRow("rate too low")
+            << QStringList{"wav", "-o", "out.wav", "--rate", "7999"} << 2
+            << QByteArray("option '--rate' takes a number from 8000 to 48000, not '7999'");
+        QTest::newRow("wav without a file name")
+            << QStringList{"wav"} << 2 << QByteArray("wav needs -o OUT.wav");
+        QTest::newRow("wav into a missing folder")
+            << QStringList{"wav", "-o", "/nonexistent/out.wav"} << 1
+            << QByteArray("kirune-cli: /nonexistent/out.wav: ");
+    }
+
+    // The file holds the lead-in and 40 units of 60 ms at the rate asked for, and
+    // nothing goes to standard output.
+    void wavFile() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("kana.wav"));
+        const Result result = RunCli({"wav", "-o", path, "--rate", "8000"}, "-.- .- -. .- /\n");
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(result.out, QByteArray());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QCOMPARE(bytes.size(), 44 + 2 * 19600);
+        QCOMPARE(bytes.left(4), QByteArray("RIFF"));
+        QCOMPARE(bytes.mid(24, 4), QByteArray("\x40\x1f\0\0", 4));  // 8000
     }
 
     void failures() {

@@ -17,11 +17,14 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ -n "$(field Description)" ] || fail "no Description"
 depends=$(field Depends)
 # Found by dpkg-shlibdeps in the program, so they prove the computed part is there.
-for library in libc6 libqt6core6 libqt6widgets6; do
+for library in libc6 libqt6core6 libqt6widgets6 libqt6multimedia6; do
     [[ "$depends" =~ (^|, )$library( |,|$) ]] || fail "Depends lacks $library: $depends"
 done
 [[ "$depends" == *"fonts-ipafont-gothic | fonts-noto-cjk"* ]] ||
     fail "Depends lacks the Japanese font: $depends"
+[[ "$depends" =~ (^|, )libpulse0( |,|$) ]] || fail "Depends lacks libpulse0: $depends"
+[ "$(field Recommends)" = "pulseaudio | pipewire-pulse" ] ||
+    fail "Recommends no sound server: $(field Recommends)"
 
 listing=$(dpkg-deb -c "$deb")
 paths=$(awk '{print $6}' <<<"$listing")

@@ -67,6 +67,26 @@ class GeometryTest : public QObject {
         QTest::newRow("btnOptimumCopy")
             << "btnOptimumCopy" << QRect(8, 488, 489, 25)
             << QStringLiteral("適当に改行を入れてモールス符号をClipboardへ(&C)") << false;
+        QTest::newRow("btnPlay") << "btnPlay" << QRect(8, 520, 121, 25)
+                                 << QStringLiteral("再生(&P)") << false;
+        QTest::newRow("lblSpeed") << "lblSpeed" << QRect(145, 525, 48, 15)
+                                  << QStringLiteral("速さ(&S)") << true;
+        QTest::newRow("seSpeed") << "seSpeed" << QRect(197, 520, 89, 25) << QStringLiteral("20 WPM")
+                                 << false;
+        QTest::newRow("lblFarnsworth")
+            << "lblFarnsworth" << QRect(302, 525, 80, 15) << QStringLiteral("実効速度(&F)") << true;
+        QTest::newRow("seFarnsworth")
+            << "seFarnsworth" << QRect(386, 520, 111, 25) << QStringLiteral("20 WPM") << false;
+        QTest::newRow("lblTone") << "lblTone" << QRect(145, 557, 48, 15)
+                                 << QStringLiteral("音程(&T)") << true;
+        QTest::newRow("seTone") << "seTone" << QRect(197, 552, 89, 25) << QStringLiteral("700 Hz")
+                                << false;
+        QTest::newRow("btnSaveWav")
+            << "btnSaveWav" << QRect(8, 552, 121, 25) << QStringLiteral("WAV保存(&W)...") << false;
+        QTest::newRow("btnListenFile") << "btnListenFile" << QRect(8, 584, 241, 25)
+                                       << QStringLiteral("音声ファイルを聞き取る(&L)...") << false;
+        QTest::newRow("btnListenMic") << "btnListenMic" << QRect(256, 584, 241, 25)
+                                      << QStringLiteral("マイクで聞き取る(&R)") << false;
     }
 
     // Every control sits at its design place in the client area, in the window's font.
@@ -95,7 +115,7 @@ class GeometryTest : public QObject {
     void windowTitlePlaceAndSize() {
         QCOMPARE(window_->windowTitle(), QStringLiteral("Kirune - Tonsumi"));
         QCOMPARE(window_->pos(), QPoint(Scaled(192, dpi_), Scaled(112, dpi_)));
-        QCOMPARE(window_->size(), QSize(Scaled(505, dpi_), Scaled(521, dpi_)));
+        QCOMPARE(window_->size(), QSize(Scaled(505, dpi_), Scaled(617, dpi_)));
         QCOMPARE(window_->palette().color(QPalette::Window),
                  window_->palette().color(QPalette::Button));
     }
@@ -104,10 +124,11 @@ class GeometryTest : public QObject {
         QTest::addColumn<QSize>("design");
         QTest::addColumn<bool>("horizontal");
         QTest::addColumn<bool>("vertical");
-        QTest::newRow("design size") << QSize(505, 521) << false << false;
+        QTest::newRow("design size") << QSize(505, 617) << false << false;
         QTest::newRow("larger") << QSize(800, 700) << false << false;
         QTest::newRow("narrower") << QSize(300, 700) << true << false;
         QTest::newRow("lower") << QSize(800, 200) << false << true;
+        QTest::newRow("as high as before the sound rows") << QSize(505, 521) << false << true;
         QTest::newRow("smaller") << QSize(200, 150) << true << true;
     }
 
@@ -135,9 +156,9 @@ class GeometryTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(scrollArea->verticalScrollBar()->isVisible(), 10000);
         scrollArea->horizontalScrollBar()->setValue(scrollArea->horizontalScrollBar()->maximum());
         scrollArea->verticalScrollBar()->setValue(scrollArea->verticalScrollBar()->maximum());
-        const QRect copy(window_->btnOptimumCopy->mapTo(scrollArea->viewport(), QPoint(0, 0)),
-                         window_->btnOptimumCopy->size());
-        QVERIFY(scrollArea->viewport()->rect().contains(copy.bottomRight()));
+        const QRect last(window_->btnListenMic->mapTo(scrollArea->viewport(), QPoint(0, 0)),
+                         window_->btnListenMic->size());
+        QVERIFY(scrollArea->viewport()->rect().contains(last.bottomRight()));
     }
 
   private:

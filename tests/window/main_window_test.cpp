@@ -1,11 +1,15 @@
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
 #include <QInputMethodQueryEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <map>
@@ -42,6 +46,15 @@ SjisText OutOfMemory(const SjisText&) {
 
 SjisText ForeignFailure(const SjisText&) {
     throw std::runtime_error("Permission denied");
+}
+
+// Where Save WAV writes, in place of the file dialog; counts how often it was asked.
+QString wavPath;
+int wavPathsAsked = 0;
+
+QString ChosenWavPath(QWidget*) {
+    ++wavPathsAsked;
+    return wavPath;
 }
 
 // What an error box showed, read while it was up.
@@ -163,11 +176,15 @@ class MainWindowTest : public QObject {
         QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
         QTest::addColumn<QStringList>("visited");
         QTest::newRow("Tab") << Qt::KeyboardModifiers()
-                             << QStringList{"mmMorse", "btnEncode", "btnDecode", "btnOptimumCopy",
-                                            "mmHiragana"};
+                             << QStringList{"mmMorse",        "btnEncode",    "btnDecode",
+                                            "btnOptimumCopy", "btnPlay",      "seSpeed",
+                                            "seFarnsworth",   "seTone",       "btnSaveWav",
+                                            "btnListenFile",  "btnListenMic", "mmHiragana"};
         QTest::newRow("Shift+Tab")
             << Qt::KeyboardModifiers(Qt::ShiftModifier)
-            << QStringList{"btnOptimumCopy", "btnDecode", "btnEncode", "mmMorse", "mmHiragana"};
+            << QStringList{"btnListenMic", "btnListenFile", "btnSaveWav", "seTone",
+                           "seFarnsworth", "seSpeed",       "btnPlay",    "btnOptimumCopy",
+                           "btnDecode",    "btnEncode",     "mmMorse",    "mmHiragana"};
     }
 
     void tabOrder() {
@@ -282,6 +299,30 @@ class MainWindowTest : public QObject {
         QTest::newRow("Space on a button") << "btnEncode" << Qt::Key_Space << none << "btnEncode"
                                            << "btnEncode"
                                            << "";
+        QTest::newRow("Alt+P in the Morse box") << "mmMorse" << Qt::Key_P << alt << "btnPlay"
+                                                << "mmMorse"
+                                                << "";
+        QTest::newRow("Alt+W in the Morse box") << "mmMorse" << Qt::Key_W << alt << "btnSaveWav"
+                                                << "mmMorse"
+                                                << "";
+        QTest::newRow("Alt+L") << "mmMorse" << Qt::Key_L << alt << "btnListenFile"
+                               << "mmMorse"
+                               << "";
+        QTest::newRow("Alt+R") << "mmMorse" << Qt::Key_R << alt << "btnListenMic"
+                               << "mmMorse"
+                               << "";
+        QTest::newRow("Alt+S") << "mmHiragana" << Qt::Key_S << alt << ""
+                               << "seSpeed"
+                               << "";
+        QTest::newRow("Alt+F") << "btnPlay" << Qt::Key_F << alt << ""
+                               << "seFarnsworth"
+                               << "";
+        QTest::newRow("T alone on a button") << "btnSaveWav" << Qt::Key_T << none << ""
+                                             << "seTone"
+                                             << "";
+        QTest::newRow("P alone on a button") << "btnEncode" << Qt::Key_P << none << "btnPlay"
+                                             << "btnEncode"
+                                             << "";
         QTest::newRow("Enter in the hiragana box") << "mmHiragana" << Qt::Key_Return << none << ""
                                                    << "mmHiragana"
                                                    << "\n";
@@ -437,6 +478,90 @@ class MainWindowTest : public QObject {
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("what was there before"));
         QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == nullptr, kTimeout);
         QVERIFY(window_->isVisible());
+    }
+
+    void soundSettings() {
+        ShowWindow();
+        const struct {
+            QSpinBox* box;
+            int min, max, step, value;
+        } settings[] = {
+            {window_->seSpeed, 5, 60, 1, 20},
+            {window_->seFarnsworth, 5, 20, 1, 20},
+            {window_->seTone, 300, 1500, 10, 700},
+        };
+        for (const auto& s : settings) {
+            QCOMPARE(s.box->minimum(), s.min);
+            QCOMPARE(s.box->maximum(), s.max);
+            QCOMPARE(s.box->singleStep(), s.step);
+            QCOMPARE(s.box->value(), s.value);
+        }
+        // The overall speed follows the character speed down, and may go up to it again.
+        window_->seSpeed->setValue(12);
+        QCOMPARE(window_->seFarnsworth->value(), 12);
+        window_->seSpeed->setValue(30);
+        QCOMPARE(window_->seFarnsworth->value(), 12);
+        QCOMPARE(window_->seFarnsworth->maximum(), 30);
+    }
+
+    void saveWav_data() {
+        QTest::addColumn<QString>("morse");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QString>("message");
+        // 50 ms and 40 units of 60 ms at 44.1 kHz, 16 bits, after the 44-byte header.
+        QTest::newRow("kana") << "-.- .- -. .- /"
+                              << "kirune.wav" << true << qint64(44 + 2 * 108045) << QString();
+        QTest::newRow("no sign: nothing") << "x / /"
+                                          << "kirune.wav" << false << qint64(-1) << QString();
+        QTest::newRow("empty box: nothing") << ""
+                                            << "kirune.wav" << false << qint64(-1) << QString();
+        QTest::newRow("folder missing")
+            << "."
+            << "missing/kirune.wav" << true << qint64(-1)
+            << QStringLiteral("WAV ファイルを書けません: %1/missing/kirune.wav: ");
+        // At 5 WPM "----- " lasts 22 units of 0.24 s: 9300 of them pass 13 h 31 min.
+        QTest::newRow("too long for the format")
+            << QString("----- ").repeated(9300) << "kirune.wav" << true << qint64(-1)
+            << QStringLiteral(
+                   "音が長すぎて WAV ファイルに入りません (44100 Hz で入るのは 13 時間 "
+                   "31 分 35 秒までです)");
+    }
+
+    // Save WAV writes the whole sound, or nothing and says why; the box is left as it was.
+    void saveWav() {
+        QFETCH(QString, morse);
+        QFETCH(QString, file);
+        QFETCH(bool, asked);
+        QFETCH(qint64, size);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        wavPath = dir.filePath(file);
+        wavPathsAsked = 0;
+        TOperations operations = TOperations::Real();
+        operations.chooseWavPath = ChosenWavPath;
+        ShowWindow(operations);
+        window_->mmMorse->setPlainText(morse);
+        if (morse.startsWith(QLatin1String("-----"))) {
+            window_->seSpeed->setValue(5);
+        }
+
+        const std::optional<ShownBox> shown = PressAndCloseErrorBox(window_->btnSaveWav);
+
+        QCOMPARE(wavPathsAsked, asked ? 1 : 0);
+        QCOMPARE(shown.has_value(), !message.isEmpty());
+        if (shown) {
+            QVERIFY2(shown->text.startsWith(QString(message).replace("%1", dir.path())),
+                     qPrintable(shown->text));
+        }
+        QCOMPARE(QFileInfo(wavPath).exists(), size >= 0);
+        if (size >= 0) {
+            QCOMPARE(QFileInfo(wavPath).size(), size);
+        }
+        // Nothing is left behind by an atomic write that failed.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), size >= 0 ? 1 : 0);
+        QCOMPARE(window_->mmMorse->toPlainText(), morse);
     }
 
   private:

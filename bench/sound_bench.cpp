@@ -1,0 +1,92 @@
+// Writing sound: an hour of Morse at 44.1 kHz as WAV bytes in memory and as a file through
+// the atomic writer, counted in seconds of sound per second ("x_real_time"; at least 1000
+// is wanted, an hour in under 4 s). Also the first block of a 50 MB text, which is what a
+// press of Play waits for before anything is heard.
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <memory>
+#include <string>
+
+#include "platform/wav_file.h"
+#include "random_texts.h"
+#include "sound/keying.h"
+#include "sound/tone.h"
+#include "sound/wav.h"
+
+namespace {
+
+using namespace kirune;
+
+// PARIS at 20 WPM lasts 3 s: an hour is 1200 of them.
+SjisText HourOfParis() {
+    std::string text;
+    for (int i = 0; i < 1200; ++i) {
+        text += ".--. .- .-. .. ... / ";
+    }
+    return text;
+}
+
+double SoundSeconds(const SjisText& morse, const MorseTiming& timing) {
+    MorseKeying keying(morse, timing);
+    return static_cast<double>(ToneGenerator::Length(keying, ToneFor(timing, 700, 44100))) /
+           44100;
+}
+
+void WavBytes(benchmark::State& state) {
+    const SjisText morse = HourOfParis();
+    const MorseTiming timing;
+    const ToneSettings settings = ToneFor(timing, 700, kWavDefaultRate);
+    for (auto _ : state) {
+        MorseKeying counting(morse, timing);
+        const std::int64_t samples = ToneGenerator::Length(counting, settings);
+        WavWriter writer(ToneGenerator(std::make_unique<MorseKeying>(morse, timing), settings),
+                         kWavDefaultRate, samples);
+        std::size_t bytes = 0;
+        for (std::string_view piece = writer.Next(); !piece.empty(); piece = writer.Next()) {
+            benchmark::DoNotOptimize(piece.data());
+            bytes += piece.size();
+        }
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["x_real_time"] = benchmark::Counter(
+        SoundSeconds(morse, timing) * static_cast<double>(state.iterations()),
+        benchmark::Counter::kIsRate);
+}
+
+void WavFile(benchmark::State& state) {
+    const QTemporaryDir dir;
+    platform::WavJob job{QDir(dir.path()).filePath(QStringLiteral("hour.wav")), HourOfParis(),
+                         MorseTiming{}, 700, kWavDefaultRate};
+    for (auto _ : state) {
+        const platform::WavOutcome outcome =
+            platform::WriteWavFile(job, [](std::int64_t, std::int64_t) { return true; });
+        if (outcome.result != platform::WavOutcome::Result::Written) {
+            state.SkipWithError("the file was not written");
+        }
+    }
+    state.counters["x_real_time"] = benchmark::Counter(
+        SoundSeconds(job.morse, job.timing) * static_cast<double>(state.iterations()),
+        benchmark::Counter::kIsRate);
+}
+
+// Reading the text and rendering the first 10 ms of a 50 MB Morse text.
+void FirstBlockOfLargeText(benchmark::State& state) {
+    const SjisText morse = bench::RandomMorse(50 << 20);
+    const MorseTiming timing;
+    std::int16_t block[441];
+    for (auto _ : state) {
+        ToneGenerator generator(std::make_unique<MorseKeying>(morse, timing),
+                                ToneFor(timing, 700, 44100));
+        benchmark::DoNotOptimize(generator.Render(std::span<std::int16_t>(block)));
+    }
+}
+
+BENCHMARK(WavBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(WavFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FirstBlockOfLargeText)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+BENCHMARK_MAIN();

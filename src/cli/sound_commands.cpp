@@ -1,0 +1,176 @@
+#include "cli/sound_commands.h"
+
+#include <QCoreApplication>
+#include <QString>
+#include <QTimer>
+#include <atomic>
+#include <charconv>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+
+#include "cli/streams.h"
+#include "platform/sound_output.h"
+#include "platform/text_encoding.h"
+#include "platform/wav_file.h"
+#include "sound/keying.h"
+#include "sound/wav.h"
+
+namespace kirune::cli {
+
+namespace {
+
+constexpr OptionSpec kWpm{"--wpm", "N", "character speed, 5-60 words per minute (20)"};
+constexpr OptionSpec kFarnsworth{"--farnsworth", "N",
+                                 "overall speed, 5 up to --wpm; gaps stretch (as --wpm)"};
+constexpr OptionSpec kTone{"--tone", "HZ", "tone, 300-1500 Hz (700)"};
+constexpr OptionSpec kOutput{"-o", "OUT.wav", "the WAV file to write (wav: required)"};
+constexpr OptionSpec kRate{"--rate", "HZ", "sample rate, 8000-48000 Hz (44100)"};
+
+constexpr OptionSpec kPlayOptionList[] = {kWpm, kFarnsworth, kTone};
+constexpr OptionSpec kWavOptionList[] = {kOutput, kWpm, kFarnsworth, kTone, kRate};
+
+// The exit status of a sound stopped by Ctrl+C, as a shell reports a SIGINT.
+constexpr int kInterrupted = 130;
+
+struct Range {
+    int min;
+    int max;
+};
+
+int NumberOption(const Arguments& arguments, const OptionSpec& option, Range range, int fallback) {
+    const std::optional<std::string> text = arguments.Value(option.name);
+    if (!text) {
+        return fallback;
+    }
+    int value = 0;
+    const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
+    if (error != std::errc() || end != text->data() + text->size() || value < range.min ||
+        value > range.max) {
+        throw UsageError("option '" + std::string(option.name) + "' takes a number from " +
+                         std::to_string(range.min) + " to " + std::to_string(range.max) +
+                         ", not '" + *text + "'");
+    }
+    return value;
+}
+
+struct SoundSettings {
+    MorseTiming timing;
+    int tone = 700;
+};
+
+SoundSettings ReadSettings(const Arguments& arguments) {
+    SoundSettings settings;
+    const int wpm = NumberOption(arguments, kWpm, {5, 60}, 20);
+    const int farnsworth = NumberOption(arguments, kFarnsworth, {5, wpm}, wpm);
+    settings.timing = MorseTiming{static_cast<double>(wpm), static_cast<double>(farnsworth)};
+    settings.tone = NumberOption(arguments, kTone, {300, 1500}, 700);
+    return settings;
+}
+
+// The Morse text as the window's Morse box would hold it.
+SjisText ReadMorse(const Arguments& arguments) {
+    Input input(arguments.File());
+    std::string text;
+    input.ReadAll(text);
+    return platform::ToSjis(
+        platform::PlainText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))));
+}
+
+std::string Describe(platform::SoundFailure failure) {
+    switch (failure) {
+        case platform::SoundFailure::NoDevice:
+            return "no sound output (is a sound server running?)";
+        case platform::SoundFailure::NoAnswer:
+            return "the sound server does not answer";
+        case platform::SoundFailure::Refused:
+            return "the sound server refused the sound";
+    }
+    return "cannot play";
+}
+
+std::string Duration(std::int64_t seconds) {
+    return std::to_string(seconds / 3600) + " h " + std::to_string(seconds / 60 % 60) + " min " +
+           std::to_string(seconds % 60) + " s";
+}
+
+std::atomic<bool> interrupted{false};
+
+extern "C" void OnInterrupt(int) {
+    interrupted = true;
+}
+
+// Leaves at once, whatever a thread stuck in an unanswering sound server is doing.
+[[noreturn]] void Leave(int status) {
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
+}  // namespace
+
+const std::span<const OptionSpec> kPlayOptions = kPlayOptionList;
+const std::span<const OptionSpec> kWavOptions = kWavOptionList;
+
+int RunPlay(const Arguments& arguments) {
+    const SoundSettings settings = ReadSettings(arguments);
+    const SjisText morse = ReadMorse(arguments);
+    if (!HasSign(morse)) {
+        return 0;
+    }
+    QCoreApplication application(*arguments.argc, arguments.argv);
+    platform::SoundOutput output;
+    int status = 0;
+    QObject::connect(&output, &platform::SoundOutput::finished, &application,
+                     [&] { QCoreApplication::exit(interrupted ? kInterrupted : 0); });
+    QObject::connect(&output, &platform::SoundOutput::failed, &application,
+                     [&](platform::SoundFailure failure) {
+                         std::cerr << "kirune-cli: play: " << Describe(failure) << "\n";
+                         Leave(1);
+                     });
+    std::signal(SIGINT, OnInterrupt);
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &application, [&] {
+        if (interrupted) {
+            watch.stop();
+            output.Stop();
+        }
+    });
+    watch.start(10);
+    output.Play([morse, settings](int sampleRate) {
+        return ToneGenerator(std::make_unique<MorseKeying>(morse, settings.timing),
+                             ToneFor(settings.timing, settings.tone, sampleRate));
+    });
+    status = QCoreApplication::exec();
+    Leave(status);
+}
+
+int RunWav(const Arguments& arguments) {
+    const std::optional<std::string> out = arguments.Value(kOutput.name);
+    if (!out || out->empty()) {
+        throw UsageError("wav needs -o OUT.wav");
+    }
+    const SoundSettings settings = ReadSettings(arguments);
+    const int rate = NumberOption(arguments, kRate, {kWavMinRate, kWavMaxRate}, kWavDefaultRate);
+    platform::WavJob job{QString::fromStdString(*out), ReadMorse(arguments), settings.timing,
+                         static_cast<double>(settings.tone), rate};
+    const platform::WavOutcome outcome =
+        platform::WriteWavFile(job, [](std::int64_t, std::int64_t) { return true; });
+    switch (outcome.result) {
+        case platform::WavOutcome::Result::Written:
+        case platform::WavOutcome::Result::Cancelled:
+            return 0;
+        case platform::WavOutcome::Result::TooLong:
+            throw Failure(*out, "the sound is longer than a WAV file holds at " +
+                                    std::to_string(rate) + " Hz (" + Duration(WavMaxSeconds(rate)) +
+                                    ")");
+        case platform::WavOutcome::Result::Failed:
+            throw Failure(*out, outcome.error.toStdString());
+    }
+    return 0;
+}
+
+}  // namespace kirune::cli
