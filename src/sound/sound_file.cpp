@@ -132,7 +132,7 @@ void SoundFileReader::Read(std::vector<float>& block, std::size_t frames) {
 }
 
 void SoundFileReader::Fail(const std::string& reason) const {
-    throw SoundFileError(name_ + ": " + reason);
+    throw SoundFileError(name_, reason);
 }
 
 }  // namespace kirune

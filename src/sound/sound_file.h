@@ -14,7 +14,14 @@ namespace kirune {
 // A sound file that cannot be read: what() is "NAME: reason".
 class SoundFileError : public std::runtime_error {
   public:
-    using std::runtime_error::runtime_error;
+    SoundFileError(const std::string& file, const std::string& reason)
+        : std::runtime_error(file + ": " + reason), file_(file), reason_(reason) {}
+    const std::string& File() const { return file_; }
+    const std::string& Reason() const { return reason_; }
+
+  private:
+    std::string file_;
+    std::string reason_;
 };
 
 // Reads a sound file as mono samples, block by block: WAV (8 to 32-bit integers, 32 and
