@@ -76,8 +76,10 @@ int ListenOnMicrophone(const Arguments& arguments, bool kana) {
         }
     });
     QObject::connect(&input, &platform::SoundInput::failed, &application,
-                     [&](const QString& reason) {
-                         failure = reason.toStdString();
+                     [&](platform::ListenFailure why) {
+                         failure = why == platform::ListenFailure::NoDevice
+                                       ? "no sound input (is a sound server running?)"
+                                       : "the sound server refused to open the sound input";
                          QCoreApplication::exit(1);
                      });
     QObject::connect(&input, &platform::SoundInput::finished, &application,

@@ -57,7 +57,7 @@ class SoundListener : public QObject {
     void Start() {
         const QAudioDevice device = QMediaDevices::defaultAudioInput();
         if (device.isNull()) {
-            Report(&SoundInput::failed, QStringLiteral("no sound input"));
+            Fail(ListenFailure::NoDevice);
             return;
         }
         format_ = InputFormat(device);
@@ -67,7 +67,7 @@ class SoundListener : public QObject {
         stream_ = source_->start();
         if (stream_ == nullptr || source_->error() != QAudio::NoError) {
             source_.reset();
-            Report(&SoundInput::failed, QStringLiteral("the sound input cannot be opened"));
+            Fail(ListenFailure::CannotOpen);
             return;
         }
         QObject::connect(stream_, &QIODevice::readyRead, this, [this] { Read(); });
@@ -100,6 +100,12 @@ class SoundListener : public QObject {
         if (!text.empty()) {
             Report(&SoundInput::heard, QString::fromStdString(text));
         }
+    }
+
+    void Fail(ListenFailure failure) {
+        QMetaObject::invokeMethod(
+            input_, [input = input_, failure] { emit input->failed(failure); },
+            Qt::QueuedConnection);
     }
 
     void Report(void (SoundInput::*signal)(const QString&), const QString& text) {

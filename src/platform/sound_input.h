@@ -10,6 +10,12 @@ namespace kirune::platform {
 
 class SoundListener;
 
+// Why listening could not start.
+enum class ListenFailure {
+    NoDevice,    // no input device: no sound server, or no source on it
+    CannotOpen,  // the server refused to open the input
+};
+
 // Listens for Morse on the default input device and reads it as it comes. The device is
 // only ever talked to on a thread of its own, which also runs the decoder, so a busy
 // window never loses sound and a slow sound server never freezes the window. Used from
@@ -30,7 +36,7 @@ class SoundInput : public QObject {
   signals:
     // A piece of Morse text: signs with their spaces, "/ " at word gaps, "/" at the end.
     void heard(const QString& morse);
-    void failed(const QString& reason);
+    void failed(kirune::platform::ListenFailure failure);
     void finished();
 
   private:
