@@ -20,9 +20,14 @@ constexpr double kAttackTime = 0.004;
 constexpr double kDecayTime = 4.0;
 // The mark level must stand this far above the noise: matched noise alone seldom does.
 constexpr float kLeastContrast = 2.5f;
+// Matched noise alone seldom reaches three times its mean, a tone that can be read does.
+constexpr float kRisingContrast = 3.0f;
 // Below this, the sound is silence (about -90 dB below full scale).
 constexpr float kSilence = 3e-5f;
 constexpr float kHysteresis = 0.1f;
+// The noise is known once heard this long (the detector's window is at most 0.1 s, so
+// this is a few independent looks at it); Kirune's own sound leaves 50 ms before a tone.
+constexpr double kNoiseLearnt = 0.04;
 
 float RatePerSample(double seconds, double rate) {
     return float(1.0 - std::exp(-1.0 / (seconds * rate)));
@@ -67,7 +72,7 @@ void KeyingSlicer::Process(std::span<const float> envelope, std::vector<KeyRun>&
 void KeyingSlicer::UpdateLevels(float value) {
     if (!started_) {
         started_ = true;
-        markLevel_ = spaceLevel_ = value;
+        spaceLevel_ = value;
         return;
     }
     // Each level learns only from values on its own side of the cut: the ramps between
@@ -79,21 +84,30 @@ void KeyingSlicer::UpdateLevels(float value) {
         }
         return;
     }
-    if (value < middle) {
+    // Before the first tone everything heard is noise.
+    if (value < middle || !toneHeard_) {
         // At first the plain mean of what was heard, so that one quiet sample at the start
         // does not set the noise level.
         ++spaceCount_;
         spaceLevel_ += std::max(levelRate_, 1.0f / float(spaceCount_)) * (value - spaceLevel_);
     }
-    if (value > markLevel_) {
+    // Only what stands far out of the noise raises the mark level: noise peaks alone never
+    // lift it to where they pass for marks, however long the silence.
+    if (value > markLevel_ && value >= kRisingContrast * spaceLevel_ &&
+        double(spaceCount_) >= kNoiseLearnt * rate_) {
+        toneHeard_ = true;
         markLevel_ += attackRate_ * (value - markLevel_);
     } else {
         markLevel_ += decayRate_ * (spaceLevel_ - markLevel_);
     }
 }
 
+bool KeyingSlicer::Contrasted() const {
+    return markLevel_ >= kSilence && markLevel_ >= kLeastContrast * spaceLevel_;
+}
+
 bool KeyingSlicer::Decide(float value) const {
-    if (markLevel_ < kSilence || markLevel_ < kLeastContrast * spaceLevel_) {
+    if (!Contrasted()) {
         return false;
     }
     const float middle = 0.5f * (markLevel_ + spaceLevel_);

@@ -35,6 +35,7 @@ class KeyingSlicer {
 
   private:
     void UpdateLevels(float value);
+    bool Contrasted() const;
     bool Decide(float value) const;
 
     double rate_;
@@ -47,6 +48,7 @@ class KeyingSlicer {
     float markLevel_ = 0;
     float spaceLevel_ = 0;
     std::size_t spaceCount_ = 0;
+    bool toneHeard_ = false;
     bool raw_ = false;
     bool confirmed_ = false;
     bool changing_ = false;

@@ -16,6 +16,11 @@ constexpr float kSmoothing = 0.15f;
 // A tone is found when its bin holds this many times the band's median power; noise bins
 // smoothed over this many frames stay below about twice the median.
 constexpr float kFoundContrast = 4.0f;
+// ... and is at least this strong: about -70 dB below full scale, so that the faint hiss
+// of an idle input is no tone.
+constexpr float kQuietestPower = 1.5e-3f;
+// Noise averaged over fewer frames than this may stand out as far as a tone.
+constexpr std::size_t kFirstFindingFrame = 4;
 // A tone being followed must keep this contrast for its estimate to move.
 constexpr float kFollowContrast = 2.0f;
 constexpr std::size_t kFollowBins = 2;
@@ -68,7 +73,9 @@ void ToneSearch::AnalyseFrame() {
         work_[i] = recent_[i] * window_[i];
     }
     fft_.Transform(work_);
-    const float rate = frames_ == 0 ? 1.0f : kSmoothing;
+    // At first the plain mean of the frames so far: a single frame of noise has peaks many
+    // times its median.
+    const float rate = std::max(kSmoothing, 1.0f / float(frames_ + 1));
     for (std::size_t bin = firstBin_ - 1; bin <= lastBin_ + 1; ++bin) {
         power_[bin] += rate * (std::norm(work_[bin]) - power_[bin]);
     }
@@ -80,8 +87,11 @@ void ToneSearch::AnalyseFrame() {
     const float median = std::max(*middle, 1e-30f);
 
     const std::size_t strongest = StrongestBin(firstBin_, lastBin_);
+    const bool found = frames_ >= kFirstFindingFrame &&
+                       power_[strongest] >= kFoundContrast * median &&
+                       power_[strongest] >= kQuietestPower;
     if (!tone_) {
-        if (power_[strongest] >= kFoundContrast * median) {
+        if (found) {
             tone_ = PeakFrequency(strongest);
         }
         return;
@@ -89,13 +99,14 @@ void ToneSearch::AnalyseFrame() {
     const auto current = std::size_t(std::lround(*tone_ / binWidth_));
     const std::size_t near = StrongestBin(std::max(firstBin_, current - kFollowBins),
                                           std::min(lastBin_, current + kFollowBins));
-    if (power_[near] >= kFollowContrast * median) {
+    const bool followed = power_[near] >= kFollowContrast * median;
+    if (followed) {
         *tone_ += kFollowRate * (PeakFrequency(near) - *tone_);
     }
     const bool rival =
         strongest + kFollowBins + 1 < current || strongest > current + kFollowBins + 1;
-    if (rival && power_[strongest] >= kFoundContrast * median &&
-        power_[strongest] >= kRivalRatio * power_[near]) {
+    if (rival && found && power_[strongest] >= kRivalRatio * power_[near]) {
+        // A tone where the old one has faded into the noise takes over at once.
         if (++rivalFrames_ >= kRivalFrames) {
             tone_ = PeakFrequency(strongest);
             rivalFrames_ = 0;

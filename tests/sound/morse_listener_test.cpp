@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,26 @@ TEST(MorseListenerTest, SignsComeOutAsTheirGapPasses) {
     decoder.Process(std::span(sound).subspan(std::size_t(secondWordStarts * rate)));
     decoder.Finish();
     EXPECT_EQ(decoder.TakeText(), ".- /");
+}
+
+// A microphone hears seconds of faint hiss before anyone keys: none of it is a sign, and
+// the first sign keyed is read.
+TEST(MorseListenerTest, HissBeforeTheFirstSignIsNoSign) {
+    SoundConditions c;
+    c.sampleRate = 16000;
+    const std::string morse = "-.- .- -. .- /";
+    for (const float hiss : {1e-4f, 1e-3f, 1e-2f}) {
+        SCOPED_TRACE(hiss);
+        std::mt19937 random(3);
+        std::normal_distribution<float> noise(0.0f, hiss);
+        std::vector<float> sound(std::size_t(5 * c.sampleRate));
+        for (float& sample : sound) {
+            sample = noise(random);
+        }
+        const std::vector<float> keyed = test::MakeTestSound(morse, c);
+        sound.insert(sound.end(), keyed.begin(), keyed.end());
+        EXPECT_EQ(Decode(sound, c.sampleRate), morse);
+    }
 }
 
 TEST(MorseListenerTest, SoundWithoutSignsGivesTheEndMarkAlone) {
