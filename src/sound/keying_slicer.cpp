@@ -22,6 +22,7 @@ constexpr double kDecayTime = 4.0;
 constexpr float kLeastContrast = 2.5f;
 // Matched noise alone seldom reaches three times its mean, a tone that can be read does.
 constexpr float kRisingContrast = 3.0f;
+constexpr double kRisingRun = 0.5;
 // Below this, the sound is silence (about -90 dB below full scale).
 constexpr float kSilence = 3e-5f;
 constexpr float kHysteresis = 0.1f;
@@ -47,6 +48,7 @@ void KeyingSlicer::SetUnit(double seconds) {
         std::max<std::size_t>(1, std::size_t(std::lround(kShortestRun * seconds * rate_)));
     levelRate_ = RatePerSample(kLevelTime * seconds, rate_);
     markRate_ = RatePerSample(kMarkTime * seconds, rate_);
+    risingRun_ = std::max<std::size_t>(1, std::size_t(std::lround(kRisingRun * seconds * rate_)));
 }
 
 void KeyingSlicer::Process(std::span<const float> envelope, std::vector<KeyRun>& runs) {
@@ -84,17 +86,21 @@ void KeyingSlicer::UpdateLevels(float value) {
         }
         return;
     }
-    // Before the first tone everything heard is noise.
-    if (value < middle || !toneHeard_) {
+    // Only what stands far out of the noise raises the mark level, and while no tone has
+    // been heard for a while only what stays there for half a dot: noise peaks, as short
+    // as the detector's window, never lift it to where they pass for marks, however long
+    // the silence.
+    const bool loud =
+        value >= kRisingContrast * spaceLevel_ && double(spaceCount_) >= kNoiseLearnt * rate_;
+    loudRun_ = loud ? loudRun_ + 1 : 0;
+    // Before the first tone everything quiet is noise.
+    if (value < middle || (!toneHeard_ && !loud)) {
         // At first the plain mean of what was heard, so that one quiet sample at the start
         // does not set the noise level.
         ++spaceCount_;
         spaceLevel_ += std::max(levelRate_, 1.0f / float(spaceCount_)) * (value - spaceLevel_);
     }
-    // Only what stands far out of the noise raises the mark level: noise peaks alone never
-    // lift it to where they pass for marks, however long the silence.
-    if (value > markLevel_ && value >= kRisingContrast * spaceLevel_ &&
-        double(spaceCount_) >= kNoiseLearnt * rate_) {
+    if (value > markLevel_ && loud && (Contrasted() || loudRun_ >= risingRun_)) {
         toneHeard_ = true;
         markLevel_ += attackRate_ * (value - markLevel_);
     } else {

@@ -49,6 +49,8 @@ class KeyingSlicer {
     float spaceLevel_ = 0;
     std::size_t spaceCount_ = 0;
     bool toneHeard_ = false;
+    std::size_t loudRun_ = 0;
+    std::size_t risingRun_ = 1;
     bool raw_ = false;
     bool confirmed_ = false;
     bool changing_ = false;
