@@ -49,11 +49,20 @@ class ListenTestCase(harness.DesktopTestCase):
             out.write(morse)
         path = os.path.join(cls.desktop.root, "words.wav")
         cls.desktop.run(KIRUNE_CLI, "wav", "-o", path, text)
-        return path
+        # A second of silence first: what a recording stream hears in its first few hundred
+        # milliseconds may never reach the program (a person takes longer to start keying).
+        padded = os.path.join(cls.desktop.root, "words-after-silence.wav")
+        cls.desktop.run("sox", path, padded, "pad", "1", "0")
+        return padded
 
     def recording_clients(self):
-        listed = self.desktop.run("pactl", "list", "short", "source-outputs").stdout.decode()
-        return [line for line in listed.splitlines() if line.strip()]
+        """The streams recording from the microphone (the remap module's own stream on the
+        sink's monitor is not one of them)."""
+        sources = self.desktop.run("pactl", "list", "short", "sources").stdout.decode()
+        microphone = [line.split()[0] for line in sources.splitlines()
+                      if line.split()[1:2] == [MICROPHONE]]
+        outputs = self.desktop.run("pactl", "list", "short", "source-outputs").stdout.decode()
+        return [line for line in outputs.splitlines() if line.split()[1:2] == microphone]
 
     def wait_until_listening(self):
         wait_for("the program to record from the default source", self.recording_clients)
