@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,9 +36,18 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-// Seconds from starting `program command file` with its output on /dev/null to its exit.
+double CpuSeconds(const rusage& usage) {
+    const auto seconds = [](const timeval& time) {
+        return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Seconds from starting `program command file` with its output on /dev/null to its exit;
+// `cpuSeconds` gets the user and system time of all its threads.
 // posix_spawn does not copy this process's large memory map, as fork would.
-double RunOnce(const char* program, const char* command, const std::string& file) {
+double RunOnce(const char* program, const char* command, const std::string& file,
+               double& cpuSeconds) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
@@ -47,10 +57,12 @@ double RunOnce(const char* program, const char* command, const std::string& file
     pid_t child = 0;
     const int error = posix_spawn(&child, program, &actions, nullptr, arguments, environ);
     int status = 0;
+    rusage usage{};
     if (error == 0) {
-        waitpid(child, &status, 0);
+        wait4(child, &status, 0, &usage);
     }
     const double seconds = Seconds(std::chrono::steady_clock::now() - start);
+    cpuSeconds = CpuSeconds(usage);
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::fprintf(stderr, "%s %s failed\n", program, command);
@@ -67,6 +79,15 @@ double MemcpyOnce(const std::string& source) {
     volatile char sink = copy[source.size() / 2];
     (void)sink;
     std::free(copy);
+    return Seconds(std::chrono::steady_clock::now() - start);
+}
+
+// A copy into memory written before, which is what a stream's reused blocks cost.
+double WarmMemcpyOnce(const std::string& source, std::string& copy) {
+    const auto start = std::chrono::steady_clock::now();
+    std::memcpy(copy.data(), source.data(), source.size());
+    volatile char sink = copy[source.size() / 2];
+    (void)sink;
     return Seconds(std::chrono::steady_clock::now() - start);
 }
 
@@ -110,22 +131,32 @@ int main(int argc, char** argv) {
     Write(kanaFile, text);
     Write(morseFile, kirune::EncodeKana(kirune::bench::RandomKana(kana * 2)) + "\n");
 
-    std::vector<double> encode, decode, copy;
+    std::vector<double> encode, decode, copy, warmCopy, encodeCpu, decodeCpu;
+    std::string warm(text.size(), '\0');
     for (int run = 0; run < runs; ++run) {
-        encode.push_back(RunOnce(program, "encode", kanaFile));
-        decode.push_back(RunOnce(program, "decode", morseFile));
+        double cpu = 0;
+        encode.push_back(RunOnce(program, "encode", kanaFile, cpu));
+        encodeCpu.push_back(cpu);
+        decode.push_back(RunOnce(program, "decode", morseFile, cpu));
+        decodeCpu.push_back(cpu);
         copy.push_back(MemcpyOnce(text));
+        warmCopy.push_back(WarmMemcpyOnce(text, warm));
     }
     std::printf("%zu kana, %zu bytes of UTF-8, medians of %d, load %.1f\n", kana, text.size(), runs,
                 LoadAverage());
-    const auto report = [&](const char* what, double seconds) {
-        std::printf("%-22s %8.1f ms  %7.1f million kana/s  %7.1f MB/s of input\n", what,
+    const auto report = [&](const char* what, double seconds, double cpu) {
+        std::printf("%-22s %7.1f ms  %6.1f million kana/s  %7.1f MB/s of input", what,
                     seconds * 1e3, static_cast<double>(kana) / seconds / 1e6,
                     static_cast<double>(text.size()) / seconds / 1e6);
+        if (cpu > 0) {
+            std::printf("  (CPU %.1f ms)", cpu * 1e3);
+        }
+        std::printf("\n");
     };
-    report("memcpy (fresh memory)", Median(copy));
-    report("encode", Median(encode));
-    report("decode", Median(decode));
+    report("memcpy (fresh memory)", Median(copy), 0);
+    report("memcpy (warm memory)", Median(warmCopy), 0);
+    report("encode", Median(encode), Median(encodeCpu));
+    report("decode", Median(decode), Median(decodeCpu));
     unlink(kanaFile.c_str());
     unlink(morseFile.c_str());
     rmdir(folder);

@@ -11,7 +11,10 @@ namespace kirune::cli {
 
 // Hands items from one thread to another, at most `capacity` waiting. Closing it lets the
 // receiver take what is left and then get nothing, and makes the sender's Send fail, so
-// that either side can end the other.
+// that either side can end the other. A sender that found the channel full is woken once
+// it is half empty: waking a thread costs this machine more than converting a block, so it
+// then fills several in one go. A receiver is woken by every item, so that a slow input
+// still flows through at once.
 template <typename T>
 class Channel {
   public:
@@ -20,7 +23,9 @@ class Channel {
     // Waits for room; false when the channel was closed.
     bool Send(T item) {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return closed_ || items_.size() < capacity_; });
+        if (items_.size() >= capacity_) {
+            changed_.wait(lock, [&] { return closed_ || items_.size() <= capacity_ / 2; });
+        }
         if (closed_) {
             return false;
         }
@@ -55,7 +60,9 @@ class Channel {
         }
         T item = std::move(items_.front());
         items_.pop_front();
-        changed_.notify_all();
+        if (items_.size() == capacity_ / 2) {
+            changed_.notify_all();
+        }
         return item;
     }
 

@@ -140,7 +140,9 @@ int RunCommandLine(int& argc, char** argv) {
                                                 : "unknown command '" + std::string(first) + "'");
     }
     const std::span<const std::string_view> rest(words.begin() + 1, words.end());
-    if (std::ranges::find(rest, std::string_view("--help")) != rest.end()) {
+    // --help among the options, before any "--" that makes the words after it operands.
+    const auto optionsEnd = std::ranges::find(rest, std::string_view("--"));
+    if (std::find(rest.begin(), optionsEnd, std::string_view("--help")) != optionsEnd) {
         PrintHelp();
         return 0;
     }

@@ -148,7 +148,7 @@ class SjisWriter {
 
 // Blocks on their way between two threads, and the emptied ones on their way back, so that
 // the same few blocks are filled again and their memory stays warm.
-constexpr std::size_t kBlocksInFlight = 4;
+constexpr std::size_t kBlocksInFlight = 8;
 
 struct Lane {
     Channel<SjisText> full{kBlocksInFlight};

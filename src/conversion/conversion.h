@@ -26,6 +26,9 @@ class KanaEncoder {
     void Finish(SjisText& morse);
 
   private:
+    // How much of a piece is joined to the kept bytes to look for the first cut.
+    static constexpr std::size_t kJoinedBytes = 64;
+
     SjisText kept_;
     SjisText joined_;
 };

@@ -83,80 +83,94 @@ constexpr auto kKanaByCodes = [] {
     return kana;
 }();
 
-// Pairs letters from the first one read, as they come; a letter left unpaired stays in
-// `unpaired` for the next. The kana are gathered in a block that stays in cache.
-class LetterPairs {
-  public:
-    LetterPairs(SjisText& kana, char& unpaired) : kana_(kana), unpaired_(unpaired) {}
-    ~LetterPairs() {
-        Flush();
-        unpaired_ = pending_;
-    }
-    LetterPairs(const LetterPairs&) = delete;
-    LetterPairs& operator=(const LetterPairs&) = delete;
+// Pairs letters from the first one read, as they come, and writes each pair's kana at
+// `out`. Kept apart from the block it writes into, so that both fields can live in
+// registers: stores of bytes through a pointer into the same object would have to be
+// assumed to change them.
+struct LetterPairs {
+    char pending;
+    char* out;
 
+    // Needs room for one kana at `out`.
     void Add(char letter) {
         if (letter == '\0') {
             return;
         }
-        if (pending_ == '\0') {
-            pending_ = letter;
+        if (pending == '\0') {
+            pending = letter;
             return;
         }
-        const std::uint16_t kana = kKanaByCodes[detail::PairKey(pending_, letter)];
-        pending_ = '\0';
-        if (kana != 0) {
-            std::memcpy(block_.data() + used_, &kana, sizeof kana);
-            used_ += sizeof kana;
+        const std::uint16_t kana = kKanaByCodes[detail::PairKey(pending, letter)];
+        pending = '\0';
+        std::memcpy(out, &kana, sizeof kana);
+        out += kana != 0 ? sizeof kana : 0;
+    }
+};
+
+// Kana gathered in a block that stays in cache, appended to the result when full.
+class KanaBlock {
+  public:
+    explicit KanaBlock(SjisText& kana) : kana_(kana) {}
+
+    char* Begin() { return block_.data(); }
+
+    // Where to write `bytes` more, the block written so far up to `out`.
+    char* MakeRoom(char* out, std::size_t bytes) {
+        if (out + bytes <= block_.data() + block_.size()) {
+            return out;
         }
+        Finish(out);
+        return block_.data();
     }
 
-    // Makes room for `bytes` more bytes of kana.
-    void MakeRoom(std::size_t bytes) {
-        if (used_ + bytes > block_.size()) {
-            Flush();
-        }
+    void Finish(const char* out) {
+        kana_.append(block_.data(), static_cast<std::size_t>(out - block_.data()));
     }
 
   private:
-    void Flush() {
-        kana_.append(block_.data(), used_);
-        used_ = 0;
-    }
-
     SjisText& kana_;
-    char& unpaired_;
-    char pending_ = unpaired_;
     std::array<char, 4096> block_;
-    std::size_t used_ = 0;
 };
 
 constexpr std::size_t kBlockBytes = 64;
 
-// Bit i set where byte i of the 64 bytes at `bytes` is a space.
-std::uint64_t SpaceMask(const char* bytes) {
+// What each of 64 bytes is, one bit a byte (bit i for byte i).
+struct BlockBytes {
+    std::uint64_t spaces = 0;
+    std::uint64_t dashes = 0;
+    std::uint64_t others = 0;  // neither a dot nor a dash nor a space
+};
+
+BlockBytes Classify(const char* bytes) {
+    BlockBytes block;
+    std::uint64_t dots = 0;
 #ifdef __SSE2__
-    const __m128i spaces = _mm_set1_epi8(' ');
-    std::uint64_t mask = 0;
+    const auto mask = [](__m128i v, char byte) {
+        return static_cast<std::uint64_t>(
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(byte)))));
+    };
     for (std::size_t i = 0; i < kBlockBytes; i += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-        const auto bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, spaces)));
-        mask |= static_cast<std::uint64_t>(bits) << i;
+        block.spaces |= mask(v, ' ') << i;
+        block.dashes |= mask(v, '-') << i;
+        dots |= mask(v, '.') << i;
     }
-    return mask;
 #else
-    std::uint64_t mask = 0;
     for (std::size_t i = 0; i < kBlockBytes; ++i) {
-        mask |= static_cast<std::uint64_t>(bytes[i] == ' ') << i;
+        block.spaces |= static_cast<std::uint64_t>(bytes[i] == ' ') << i;
+        block.dashes |= static_cast<std::uint64_t>(bytes[i] == '-') << i;
+        dots |= static_cast<std::uint64_t>(bytes[i] == '.') << i;
     }
-    return mask;
 #endif
+    block.others = ~(block.spaces | block.dashes | dots);
+    return block;
 }
 
 // Reads the signs from `at` on one after another, each ending at its space.
-void ReadSignsOneByOne(std::string_view signs, std::size_t at, LetterPairs& pairs) {
+LetterPairs ReadSignsOneByOne(std::string_view signs, std::size_t at, LetterPairs pairs,
+                              KanaBlock& block) {
     while (at < signs.size()) {
-        pairs.MakeRoom(sizeof(std::uint16_t));
+        pairs.out = block.MakeRoom(pairs.out, sizeof(std::uint16_t));
         const std::uint64_t word = LoadEight(signs, at);
         const unsigned length = BytesBeforeSpace(word);
         if (length == 8) {
@@ -167,31 +181,43 @@ void ReadSignsOneByOne(std::string_view signs, std::size_t at, LetterPairs& pair
         pairs.Add(LetterOf(word, length));
         at += length + 1;
     }
+    return pairs;
 }
 
 // Appends the kana of `signs`, which end with a space (or are empty) and hold no line break.
-// The spaces of 64 bytes are found at once, so that where each sign starts does not wait
-// for the sign before it to be read; the last bytes, where a sign's eight-byte load could
-// run past the end, are read one sign after another.
+// The spaces, dashes and other bytes of 64 bytes are found at once, so that where each sign
+// starts does not wait for the sign before it to be read, and a sign within the block is
+// its bits of the dashes. A sign that began in an earlier block is read by its eight-byte
+// load; the last bytes, where such a load could run past the end, one sign after another.
 void AppendKana(std::string_view signs, char& unpaired, SjisText& kana) {
-    LetterPairs pairs(kana, unpaired);
+    KanaBlock block(kana);
+    LetterPairs pairs{unpaired, block.Begin()};
     std::size_t signStart = 0;
-    std::size_t block = 0;
-    for (; block + kBlockBytes + sizeof(std::uint64_t) <= signs.size(); block += kBlockBytes) {
+    std::size_t start = 0;
+    for (; start + kBlockBytes + sizeof(std::uint64_t) <= signs.size(); start += kBlockBytes) {
         // A letter takes two bytes at least, a kana two letters: 2 bytes for every 4.
-        pairs.MakeRoom(kBlockBytes / 2);
-        for (std::uint64_t spaces = SpaceMask(signs.data() + block); spaces != 0;
-             spaces &= spaces - 1) {
-            const std::size_t space = block + static_cast<std::size_t>(std::countr_zero(spaces));
-            const std::size_t length = space - signStart;
-            if (length <= detail::kMaxSignLength) {
+        pairs.out = block.MakeRoom(pairs.out, kBlockBytes / 2);
+        const BlockBytes bytes = Classify(signs.data() + start);
+        for (std::uint64_t spaces = bytes.spaces; spaces != 0; spaces &= spaces - 1) {
+            const auto space = static_cast<std::size_t>(std::countr_zero(spaces));
+            const std::size_t length = start + space - signStart;
+            if (length <= detail::kMaxSignLength && signStart >= start) {
+                const std::size_t first = signStart - start;
+                const std::uint64_t symbols = ((std::uint64_t{1} << length) - 1) << first;
+                if ((bytes.others & symbols) == 0) {
+                    pairs.Add(detail::kLetterBySignKey[(1u << length) |
+                                                       ((bytes.dashes & symbols) >> first)]);
+                }
+            } else if (length <= detail::kMaxSignLength) {
                 pairs.Add(
                     LetterOf(LoadEight(signs.data() + signStart), static_cast<unsigned>(length)));
             }
-            signStart = space + 1;
+            signStart = start + space + 1;
         }
     }
-    ReadSignsOneByOne(signs, signStart, pairs);
+    pairs = ReadSignsOneByOne(signs, signStart, pairs, block);
+    block.Finish(pairs.out);
+    unpaired = pairs.pending;
 }
 
 // The text up to its last space, whatever follows that is never read.
@@ -220,14 +246,17 @@ void MorseDecoder::Add(std::string_view morse, SjisText& kana) {
         kept_.append(morse);
         return;
     }
-    if (kept_.empty()) {
-        AppendKana(WithoutLineBreaks(morse.substr(0, lastSpace + 1), joined_), unpaired_, kana);
-    } else {
-        kept_.append(morse.substr(0, lastSpace + 1));
+    if (!kept_.empty()) {
+        // The kept sign is finished by the piece's first space; the rest is read in place.
+        const std::size_t firstSpace = morse.find(' ');
+        kept_.append(morse.substr(0, firstSpace + 1));
         AppendKana(WithoutLineBreaks(kept_, joined_), unpaired_, kana);
         kept_.clear();
+        morse.remove_prefix(firstSpace + 1);
     }
-    kept_.append(morse.substr(lastSpace + 1));
+    const std::size_t end = morse.rfind(' ') + 1;
+    AppendKana(WithoutLineBreaks(morse.substr(0, end), joined_), unpaired_, kana);
+    kept_.assign(morse.substr(end));
 }
 
 void MorseDecoder::Finish(SjisText&) {

@@ -95,20 +95,28 @@ SjisText EncodeKana(const SjisText& hiragana) {
 }
 
 void KanaEncoder::Add(std::string_view hiragana, SjisText& morse) {
-    std::string_view text = hiragana;
-    // Places before the kept bytes' last one were no cut before and are none now.
-    const std::size_t from = kept_.size();
     if (!kept_.empty()) {
-        kept_.append(hiragana);
-        text = kept_;
+        // The kept bytes are joined with the start of the piece only, up to a cut there if
+        // one comes soon, so that the whole piece is not copied behind them.
+        const std::size_t from = kept_.size();
+        const std::size_t joined = std::min(hiragana.size(), kJoinedBytes);
+        kept_.append(hiragana.substr(0, joined));
+        const std::size_t cut = LastEncodingCut(kept_, from);
+        if (cut == 0) {
+            kept_.append(hiragana.substr(joined));
+            const std::size_t lastCut = LastEncodingCut(kept_, from + joined);
+            AppendSigns(WithoutLineBreaks(std::string_view(kept_).substr(0, lastCut), joined_),
+                        morse);
+            kept_.erase(0, lastCut);
+            return;
+        }
+        AppendSigns(WithoutLineBreaks(std::string_view(kept_).substr(0, cut), joined_), morse);
+        hiragana.remove_prefix(cut - from);
+        kept_.clear();
     }
-    const std::size_t cut = LastEncodingCut(text, from);
-    AppendSigns(WithoutLineBreaks(text.substr(0, cut), joined_), morse);
-    if (text.data() == kept_.data()) {
-        kept_.erase(0, cut);
-    } else {
-        kept_.assign(text.substr(cut));
-    }
+    const std::size_t cut = LastEncodingCut(hiragana, 0);
+    AppendSigns(WithoutLineBreaks(hiragana.substr(0, cut), joined_), morse);
+    kept_.assign(hiragana.substr(cut));
 }
 
 void KanaEncoder::Finish(SjisText& morse) {

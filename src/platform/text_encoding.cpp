@@ -2,6 +2,10 @@
 
 #include <iconv.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -245,12 +249,15 @@ QString FromSjis(const SjisText& text) {
     std::optional<Converter> converter;
     std::string converted;
     for (const char* byte = begin; byte != end;) {
-        const std::size_t length = DirectLength(byte, end);
-        if (length == 1) {
-            *out++ = static_cast<unsigned char>(*byte++);
-        } else if (length == 2) {
-            *out++ = DirectUnicode(static_cast<unsigned char>(byte[0]),
-                                   static_cast<unsigned char>(byte[1]));
+        const auto lead = static_cast<unsigned char>(*byte);
+        const char16_t direct = lead < 0x80 || byte + 1 == end
+                                    ? 0
+                                    : DirectUnicode(lead, static_cast<unsigned char>(byte[1]));
+        if (lead < 0x80) {
+            *out++ = lead;
+            ++byte;
+        } else if (direct != 0) {
+            *out++ = direct;
             byte += 2;
         } else {
             const char* const runEnd = EndOfIconvRun(byte, end);
@@ -341,7 +348,6 @@ std::size_t EndOfQtRun(std::string_view utf8, std::size_t at) {
 }
 
 constexpr std::uint64_t kHighBits = 0x8080808080808080;
-constexpr std::uint64_t kLowBits = 0x0101010101010101;
 
 std::uint64_t LoadEight(const char* bytes) {
     std::uint64_t word;
@@ -349,13 +355,25 @@ std::uint64_t LoadEight(const char* bytes) {
     return word;
 }
 
-// Whether no byte of the word has the high bit set or is CR or LF.
-bool IsPlainAscii(std::uint64_t word) {
-    const auto hasByte = [word](unsigned char byte) {
-        const std::uint64_t x = word ^ (kLowBits * byte);
-        return ((x - kLowBits) & ~x & kHighBits) != 0;
-    };
-    return (word & kHighBits) == 0 && !hasByte('\r') && !hasByte('\n');
+// How many bytes at the start of `text` are ASCII but CR and LF.
+std::size_t PlainAsciiRun(std::string_view text) {
+    std::size_t at = 0;
+#ifdef __SSE2__
+    for (; text.size() - at >= 16; at += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+        const __m128i breaks = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')),
+                                            _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')));
+        const auto stops = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(v, breaks)));
+        if (stops != 0) {
+            return at + static_cast<std::size_t>(std::countr_zero(stops));
+        }
+    }
+#endif
+    while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80 && text[at] != '\r' &&
+           text[at] != '\n') {
+        ++at;
+    }
+    return at;
 }
 
 // Gathers small writes in a block that stays in cache and appends it to `text` whole.
@@ -372,6 +390,11 @@ class BlockWriter {
         ((block_[used_++] = bytes), ...);
     }
     void Put(const char* bytes, std::size_t size) {
+        if (size > block_.size() / 2) {
+            Flush();
+            text_.append(bytes, size);
+            return;
+        }
         Room(size);
         std::memcpy(block_.data() + used_, bytes, size);
         used_ += size;
@@ -411,12 +434,15 @@ void AppendSjisOfUtf8(std::string_view utf8, SjisText& sjis) {
     const std::size_t size = utf8.size();
     std::size_t at = 0;
     while (at < size) {
-        // Eight plain ASCII bytes with ASCII after them: each leaves the one before alone.
-        while (size - at > 8 && IsPlainAscii(LoadEight(utf8.data() + at)) &&
-               static_cast<unsigned char>(utf8[at + 8]) < 0x80) {
-            out.Put(utf8.data() + at, 8);
-            at += 8;
+        // ASCII but CR and LF, each byte with ASCII after it, which leaves it alone; the
+        // last one waits if what follows is not ASCII.
+        std::size_t ascii = PlainAsciiRun(utf8.substr(at));
+        if (at + ascii < size && static_cast<unsigned char>(utf8[at + ascii]) >= 0x80 &&
+            ascii > 0) {
+            --ascii;
         }
+        out.Put(utf8.data() + at, ascii);
+        at += ascii;
         // Kana, each with a kana or ASCII after it: each one's look-up serves twice.
         unsigned code = size - at >= 3 ? DirectKanaSjis(utf8.data() + at) : 0;
         while (code != 0) {

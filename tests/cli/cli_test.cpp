@@ -303,6 +303,8 @@ class CliTest : public QObject {
             QVERIFY2(help.out.contains(line), line);
         }
         QCOMPARE(RunCli({"encode", "--help"}).out, help.out);
+        QCOMPARE(RunCli({"encode", "--", "--help"}).err,
+                 QByteArray("kirune-cli: --help: No such file or directory\n"));
         const Result version = RunCli({"--version"});
         QCOMPARE(version.exitCode, 0);
         QCOMPARE(version.out, QByteArray("kirune-cli " KIRUNE_VERSION "\n"));
