@@ -52,7 +52,7 @@ def first_loud(samples, start):
     return None
 
 
-def measure(desktop, kirune, clock, press):
+def measure(clock, press):
     start = clock.look()
     # Tie the clock down before the press.
     end = time.monotonic() + 0.3
@@ -91,7 +91,7 @@ def main():
 
         results = {}
         for name, press in (("click", click), ("Alt+P", alt_p)):
-            times = [measure(desktop, kirune, clock, press) for _ in range(runs)]
+            times = [measure(clock, press) for _ in range(runs)]
             results[name] = times
         for name, times in results.items():
             ms = [t * 1000 for t in times]

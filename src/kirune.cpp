@@ -1,9 +1,18 @@
+#include <cstdio>
+#include <cstdlib>
+
 #include "Main.h"
 #include "platform/application.h"
+#include "platform/sound_output.h"
 
 int main(int argc, char* argv[]) {
     kirune::platform::Application application(argc, argv);
     kirune::TfrmMain frmMain;
     frmMain.show();
-    return kirune::platform::Application::exec();
+    const int status = kirune::platform::Application::exec();
+    if (kirune::platform::SoundOutput::ThreadsStuck()) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }

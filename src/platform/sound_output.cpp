@@ -19,11 +19,13 @@ namespace {
 
 constexpr int kSampleRate = 44100;
 
-// The server holds this much ahead of what is heard: enough to ride out a busy machine,
-// little enough that Stop is heard at once and the last word gap outlasts it.
-constexpr int kBufferMilliseconds = 100;
+// The server holds this much ahead of what is heard: enough to ride out a loaded machine
+// that leaves this thread waiting (100 ms was not), little enough that Stop is heard soon.
+constexpr int kBufferMilliseconds = 200;
 
 constexpr std::chrono::milliseconds kCloseTimeout{2000};
+
+std::atomic<int> stuckThreads{0};
 
 // Samples computed as the sink reads them.
 class ToneDevice : public QIODevice {
@@ -133,14 +135,37 @@ class SoundPlayer : public QObject {
     }
 
   private:
+    // The sink is not closed inside its own signal: what that calls for waits its turn.
     void OnState(QAudio::State state) {
-        if (sink_->error() != QAudio::NoError && sink_->error() != QAudio::UnderrunError) {
-            Fail();
-        } else if (state == QAudio::IdleState && tone_->Finished()) {
-            // What the server still holds is the last word gap's silence.
-            Halt();
-            onEnded_(id_, std::nullopt);
+        const bool failed =
+            sink_->error() != QAudio::NoError && sink_->error() != QAudio::UnderrunError;
+        const bool ended = state == QAudio::IdleState && tone_->Finished();
+        if (!failed && !ended) {
+            return;
         }
+        QMetaObject::invokeMethod(
+            this,
+            [this, id = id_, failed] {
+                if (id != id_ || !sink_) {
+                    return;
+                }
+                if (failed) {
+                    Fail();
+                } else {
+                    EndOnceHeard();
+                }
+            },
+            Qt::QueuedConnection);
+    }
+
+    // The sound has all been handed over; the server still holds up to a buffer of it.
+    void EndOnceHeard() {
+        QTimer::singleShot(kBufferMilliseconds, this, [this, id = id_] {
+            if (id == id_ && sink_) {
+                Halt();
+                onEnded_(id, std::nullopt);
+            }
+        });
     }
 
     void Fail() {
@@ -178,6 +203,8 @@ SoundOutput::~SoundOutput() {
     if (thread_->wait(kCloseTimeout)) {
         delete player_;
         delete thread_;
+    } else {
+        ++stuckThreads;
     }
 }
 
@@ -197,13 +224,20 @@ void SoundOutput::StartThread() {
             toHere([this, id, failure] { OnEnded(id, failure); });
         });
     player_->moveToThread(thread_);
-    thread_->start();
+    // The samples are due in real time: ahead of other work where the system allows it.
+    thread_->start(QThread::TimeCriticalPriority);
 }
 
 // A thread stuck in a server that does not answer cannot be stopped; it is left to end by
 // itself, if ever, and a new one serves the next sound.
+bool SoundOutput::ThreadsStuck() {
+    return stuckThreads > 0;
+}
+
 void SoundOutput::AbandonThread() {
     player_->abandoned = true;
+    ++stuckThreads;
+    connect(thread_, &QThread::finished, [] { --stuckThreads; });
     connect(thread_, &QThread::finished, player_, &QObject::deleteLater);
     connect(thread_, &QThread::finished, thread_, &QObject::deleteLater);
     thread_->quit();

@@ -50,6 +50,11 @@ class SoundOutput : public QObject {
     // query can wait 30 s on a server that does not answer.
     static constexpr std::chrono::milliseconds kAnswerTimeout{8000};
 
+    // Whether a sound thread is still waiting for a server that never answered. Such a
+    // thread also holds up the ending of the program in Qt's clean-up, so the program
+    // should then leave without it (std::_Exit).
+    static bool ThreadsStuck();
+
   signals:
     void finished();
     void failed(kirune::platform::SoundFailure failure);

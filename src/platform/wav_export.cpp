@@ -63,6 +63,9 @@ void ExportWav(QWidget* parent, const WavJob& job) {
                      [progress] { progress->cancelled = true; });
     QTimer ticks;
     QObject::connect(&ticks, &QTimer::timeout, [&dialog, progress] {
+        if (dialog.wasCanceled()) {
+            progress->cancelled = true;
+        }
         if (const std::int64_t total = progress->total; total > 0) {
             dialog.setValue(static_cast<int>(progress->done * kSteps / total));
         }

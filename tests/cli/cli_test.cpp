@@ -1,6 +1,7 @@
 // kirune-cli run as a process, checked against the window's own functions on the same text:
 // what the boxes read (PlainText, ToSjis), the command, and what a box shows (FromSjis).
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -260,6 +261,20 @@ class CliTest : public QObject {
         if (exitCode == 2) {
             QVERIFY2(result.err.contains("kirune-cli --help"), result.err.constData());
         }
+    }
+
+    // At 5 WPM "----- " lasts 22 units of 0.24 s: 9300 of them pass what a WAV file holds
+    // at 44100 Hz, and nothing is written.
+    void wavTooLong() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("long.wav"));
+        const Result result =
+            RunCli({"wav", "-o", path, "--wpm", "5"}, QByteArray("----- ").repeated(9300));
+        QCOMPARE(result.exitCode, 1);
+        QCOMPARE(result.err, "kirune-cli: " + path.toUtf8() +
+                                 ": the sound is longer than a WAV file holds at 44100 Hz "
+                                 "(13 h 31 min 35 s)\n");
+        QVERIFY(QDir(dir.path()).isEmpty());
     }
 
     void outputThatCannotBeWritten() {

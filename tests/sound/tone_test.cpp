@@ -100,30 +100,36 @@ TEST(ToneTest, EdgesAreRaisedCosinesCentredOnTheNominalTimes) {
     }
 }
 
+// Sample by sample, each edge is the raised cosine that passes half strength exactly at the
+// nominal start and end, so the tone is as wide as its nominal length at half amplitude.
 TEST(ToneTest, HalfAmplitudeWidthIsTheNominalLength) {
-    const ToneSettings settings = At(44100, 700);
+    constexpr int kRate = 44100;
+    constexpr double kFrequency = 700;
+    const ToneSettings settings = At(kRate, kFrequency);
+    const double half = settings.edgeSeconds * kRate / 2;  // samples
+    const auto step = [half](double x) {
+        return x <= -half  ? 0.0
+               : x >= half ? 1.0
+                           : 0.5 - 0.5 * std::cos(std::numbers::pi * (x + half) / (2 * half));
+    };
     for (const double length : {0.02, 0.06, 0.18, 0.72}) {
         SCOPED_TRACE(length);
         const std::vector<float> sound = Render({{true, length}, {false, 0.1}}, settings);
-        // The sample-level envelope is the magnitude over the sine's own magnitude.
-        const double n0 = 0.05 * 44100;
-        const double n1 = (0.05 + length) * 44100;
-        const auto halfAt = [&](double n) {
-            const auto i = static_cast<std::size_t>(n);
-            const double phase = 2 * std::numbers::pi * 700 * static_cast<double>(i) / 44100;
-            return static_cast<double>(sound[i]) / (settings.amplitude * std::sin(phase));
-        };
-        // Away from the sine's zero crossings the ratio is the envelope itself.
-        for (double offset = 0; offset < 63; offset += 1) {
-            const double phase = 2 * std::numbers::pi * 700 * std::floor(n0 + offset) / 44100;
-            if (std::abs(std::sin(phase)) > 0.5) {
-                const double expected =
-                    0.5 - 0.5 * std::cos(std::numbers::pi *
-                                         (std::floor(n0 + offset) - n0 + 110.25) / 220.5);
-                EXPECT_NEAR(halfAt(std::floor(n0 + offset)), expected, 1e-4);
+        const double start = settings.leadInSeconds * kRate;
+        const double end = (settings.leadInSeconds + length) * kRate;
+        for (const double edge : {start, end}) {
+            for (auto n = static_cast<std::size_t>(edge - half - 2); n < edge + half + 2; ++n) {
+                const double sine =
+                    std::sin(2 * std::numbers::pi * kFrequency * static_cast<double>(n) / kRate);
+                // Near the sine's zero crossings the ratio says little.
+                if (std::abs(sine) < 0.5) {
+                    continue;
+                }
+                const double envelope = sound[n] / (settings.amplitude * sine);
+                const auto x = static_cast<double>(n);
+                EXPECT_NEAR(envelope, step(x - start) * step(end - x), 1e-4) << n;
             }
         }
-        EXPECT_NEAR(EnvelopeAt(sound, settings, n1 / 44100 - 0.0025), 1.0, 0.01);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -665,6 +666,47 @@ class MainWindowTest : public QObject {
             window_->mmMorse->undo();
             QCOMPARE(window_->mmMorse->toPlainText(), before);
         }
+    }
+
+    // Without a sign there is nothing to hear: no sound is started, so not even a missing
+    // sound server shows.
+    void playWithoutSignDoesNothing() {
+        ShowWindow();
+        window_->mmMorse->setPlainText(QStringLiteral("x / KA /"));
+        const std::optional<ShownBox> shown = PressAndCloseErrorBox(window_->btnPlay);
+        QVERIFY(!shown);
+        QCOMPARE(window_->btnPlay->text(), QStringLiteral("再生(&P)"));
+    }
+
+    // A long export shows its progress while the window goes on handling events; Cancel
+    // leaves no file, not even a part of one.
+    void saveWavCancelled() {
+        QTemporaryDir dir;
+        wavPath = dir.filePath(QStringLiteral("kirune.wav"));
+        TOperations operations = TOperations::Real();
+        operations.chooseWavPath = ChosenWavPath;
+        ShowWindow(operations);
+        // 13 hours of sound at 5 WPM: 1.3 GB of file, many seconds to write.
+        window_->mmMorse->setPlainText(QString("----- ").repeated(9000));
+        window_->seSpeed->setValue(5);
+        bool cancelled = false;
+        QTimer watcher;
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* dialog = qobject_cast<QProgressDialog*>(widget);
+                if (dialog != nullptr && dialog->isVisible() && !cancelled) {
+                    cancelled = true;
+                    dialog->findChild<QPushButton*>()->click();
+                }
+            }
+        });
+        watcher.start(10);
+
+        window_->btnSaveWav->click();
+
+        QVERIFY2(cancelled, "no progress dialog was shown");
+        QVERIFY(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
     }
 
   private:
