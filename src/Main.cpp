@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 #include "clipboard/format.h"
@@ -13,6 +14,8 @@
 #include "platform/design_scale.h"
 #include "platform/dialog_keys.h"
 #include "platform/error_box.h"
+#include "platform/sound_file_listen.h"
+#include "platform/sound_input.h"
 #include "platform/sound_output.h"
 #include "platform/text_box.h"
 #include "platform/text_encoding.h"
@@ -88,6 +91,16 @@ QString ChooseWavPath(QWidget* parent) {
                                         QStringLiteral("WAV (*.wav)"));
 }
 
+const QString kListenCaption = QStringLiteral("マイクで聞き取る(&R)");
+const QString kStopListeningCaption = QStringLiteral("聞き取りを止める(&R)");
+
+QString ChooseSoundPath(QWidget* parent) {
+    return QFileDialog::getOpenFileName(
+        parent, QStringLiteral("音声ファイルを聞き取る"), QString(),
+        QStringLiteral("音声ファイル (*.wav *.flac *.ogg *.oga *.opus *.mp3 *.aif *.aiff *.au);;"
+                       "すべてのファイル (*)"));
+}
+
 QString FailureMessage(platform::SoundFailure failure) {
     switch (failure) {
         case platform::SoundFailure::NoDevice:
@@ -118,12 +131,15 @@ QWidget* NewScrolledCanvas(QWidget* window, QSize size) {
 }  // namespace
 
 TOperations TOperations::Real() {
-    return {EncodeKana, DecodeMorse, FormatForClipboard, &platform::SystemClipboard(),
-            ChooseWavPath};
+    return {EncodeKana,    DecodeMorse,    FormatForClipboard, &platform::SystemClipboard(),
+            ChooseWavPath, ChooseSoundPath};
 }
 
 TfrmMain::TfrmMain(const TOperations& operations, QWidget* parent)
-    : QWidget(parent), operations_(operations), sound_(new platform::SoundOutput(this)) {
+    : QWidget(parent),
+      operations_(operations),
+      sound_(new platform::SoundOutput(this)),
+      listening_(new platform::SoundInput(this)) {
     const platform::DesignScale scale(logicalDpiY());
     setWindowTitle(QStringLiteral("Kirune - Tonsumi"));
     setFont(WindowFont(scale));
@@ -189,6 +205,8 @@ TfrmMain::TfrmMain(const TOperations& operations, QWidget* parent)
     OnClick(btnOptimumCopy, &TfrmMain::btnOptimumCopyClick);
     OnClick(btnPlay, &TfrmMain::btnPlayClick);
     OnClick(btnSaveWav, &TfrmMain::btnSaveWavClick);
+    OnClick(btnListenFile, &TfrmMain::btnListenFileClick);
+    OnClick(btnListenMic, &TfrmMain::btnListenMicClick);
 
     move(scale(kDesignPosition));
     resize(scale(kDesignClientSize));
@@ -205,11 +223,14 @@ void TfrmMain::CreateSoundControls(QWidget* canvas) {
     seTone = NewSpinBox({300, 1500, 10, 700, " Hz"}, canvas);
     btnSaveWav = NewButton(QStringLiteral("WAV保存(&W)..."), canvas);
     btnListenFile = NewButton(QStringLiteral("音声ファイルを聞き取る(&L)..."), canvas);
-    btnListenMic = NewButton(QStringLiteral("マイクで聞き取る(&R)"), canvas);
+    btnListenMic = NewButton(kListenCaption, canvas);
     // The overall speed is at most the character speed; lowering that lowers it too.
     connect(seSpeed, &QSpinBox::valueChanged, seFarnsworth, &QSpinBox::setMaximum);
     connect(sound_, &platform::SoundOutput::finished, this, &TfrmMain::OnSoundEnded);
     connect(sound_, &platform::SoundOutput::failed, this, &TfrmMain::OnSoundFailed);
+    connect(listening_, &platform::SoundInput::heard, this, &TfrmMain::OnHeard);
+    connect(listening_, &platform::SoundInput::failed, this, &TfrmMain::OnListeningFailed);
+    connect(listening_, &platform::SoundInput::finished, this, &TfrmMain::OnListeningEnded);
 }
 
 void TfrmMain::OnClick(QPushButton* button, void (TfrmMain::*handler)()) {
@@ -276,6 +297,48 @@ void TfrmMain::btnSaveWavClick() {
     }
     platform::ExportWav(this, {path, std::move(morse), Timing(),
                                static_cast<double>(seTone->value()), kWavDefaultRate});
+}
+
+// The Morse text heard in the file replaces the Morse box as one undo step; a cancelled or
+// unreadable file leaves it as it was.
+void TfrmMain::btnListenFileClick() {
+    const QString path = operations_.chooseSoundPath(this);
+    if (path.isEmpty()) {
+        return;
+    }
+    if (const std::optional<SjisText> morse = platform::ListenToSoundFile(this, path)) {
+        mmMorse->WriteSjis(*morse);
+    }
+}
+
+void TfrmMain::btnListenMicClick() {
+    if (listening_->Listening()) {
+        listening_->Stop();
+        return;
+    }
+    listening_->Start();
+    btnListenMic->setText(kStopListeningCaption);
+}
+
+// Each sign is added at the end of the Morse box as it is heard, wherever the user's own
+// cursor stands.
+void TfrmMain::OnHeard(const QString& morse) {
+    QTextCursor end(mmMorse->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(morse);
+}
+
+void TfrmMain::OnListeningFailed(platform::ListenFailure failure) {
+    btnListenMic->setText(kListenCaption);
+    platform::ShowErrorBox(
+        this,
+        platform::ToSjis(failure == platform::ListenFailure::NoDevice
+                             ? QStringLiteral("マイクで聞き取れません: 音声の入力が見つかりません")
+                             : QStringLiteral("マイクで聞き取れません: 音声の入力を開けません")));
+}
+
+void TfrmMain::OnListeningEnded() {
+    btnListenMic->setText(kListenCaption);
 }
 
 }  // namespace kirune

@@ -13,9 +13,11 @@ namespace kirune {
 
 namespace platform {
 class Clipboard;
+class SoundInput;
 class SoundOutput;
 class TextBox;
 enum class SoundFailure;
+enum class ListenFailure;
 }  // namespace platform
 
 // What the three commands do with a text, and where the copy goes. The program uses the
@@ -27,13 +29,15 @@ struct TOperations {
     platform::Clipboard* clipboard;
     // The WAV file to write, asked of the user; empty when they cancel.
     QString (*chooseWavPath)(QWidget* parent);
+    // The sound file to listen to, asked of the user; empty when they cancel.
+    QString (*chooseSoundPath)(QWidget* parent);
 
     static TOperations Real();
 };
 
 // The program's one window: the hiragana box above, the Morse box below, the buttons that
 // convert between them and copy the Morse text, and below them the sound of the Morse text:
-// play, its settings, and a WAV file.
+// play, its settings, a WAV file, and Morse heard in a sound file or on the microphone.
 class TfrmMain : public QWidget {
     Q_OBJECT
 
@@ -65,16 +69,22 @@ class TfrmMain : public QWidget {
     void btnOptimumCopyClick();
     void btnPlayClick();
     void btnSaveWavClick();
+    void btnListenFileClick();
+    void btnListenMicClick();
 
     void CreateSoundControls(QWidget* canvas);
     MorseTiming Timing() const;
     void OnSoundEnded();
     void OnSoundFailed(platform::SoundFailure failure);
+    void OnHeard(const QString& morse);
+    void OnListeningFailed(platform::ListenFailure failure);
+    void OnListeningEnded();
 
     void OnClick(QPushButton* button, void (TfrmMain::*handler)());
 
     TOperations operations_;
     platform::SoundOutput* sound_;
+    platform::SoundInput* listening_;
 };
 
 }  // namespace kirune

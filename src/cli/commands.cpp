@@ -61,6 +61,9 @@ const Command kCommands[] = {
     {"wav", "-o OUT.wav [OPTION]... [FILE]", "Morse text -> WAV file (16-bit mono PCM)",
      "kirune-cli wav --wpm 15 -o kana.wav letter.morse", kWavOptions, 1,
      [](const Arguments& arguments) { return RunInSoundModule("wav", arguments); }},
+    {"listen", "[--kana] [FILE]", "Morse sound -> Morse text; no FILE: the microphone",
+     "kirune-cli listen --kana recording.flac", kListenOptions, 1,
+     [](const Arguments& arguments) { return RunInSoundModule("listen", arguments); }},
 };
 
 const Command* FindCommand(std::string_view name) {
@@ -109,7 +112,7 @@ void PrintHelp() {
     help +=
         "\nFILE is UTF-8 text, read as the window's boxes read it; without FILE, or with \"-\",\n"
         "standard input is read. encode, decode and format write their result to standard\n"
-        "output with a line break; play and wav take Morse text.\n"
+        "output with a line break; play and wav take Morse text, listen a sound file.\n"
         "Exit status: 0 done, 1 failed, 2 wrong usage.\n\nExamples:\n";
     for (const Command& command : kCommands) {
         help += "  " + std::string(command.example) + "\n";

@@ -6,7 +6,7 @@
 
 namespace kirune::cli {
 
-// Runs a subcommand that makes or hears sound (play, wav) from the sound module beside
+// Runs a subcommand that makes or hears sound (play, wav, listen) from the sound module beside
 // the program, and returns its exit status. Qt Multimedia and the sound server's client
 // take longer to load than encode converts a large file, so only these subcommands load
 // them.

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "cli/failures.h"
+#include "cli/listen_command.h"
 #include "cli/sound_commands.h"
 #include "cli/sound_module.h"
 
@@ -17,6 +18,7 @@ const struct {
 } kSoundCommands[] = {
     {"play", RunPlay},
     {"wav", RunWav},
+    {"listen", RunListen},
 };
 
 }  // namespace

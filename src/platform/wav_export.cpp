@@ -1,29 +1,12 @@
 #include "platform/wav_export.h"
 
-#include <QEventLoop>
-#include <QProgressDialog>
-#include <QThread>
-#include <QTimer>
-#include <atomic>
-#include <memory>
-
 #include "platform/error_box.h"
+#include "platform/progress_task.h"
 #include "platform/text_encoding.h"
 
 namespace kirune::platform {
 
 namespace {
-
-// Shared by the writing thread and the dialog.
-struct Progress {
-    std::atomic<std::int64_t> done{0};
-    std::atomic<std::int64_t> total{0};
-    std::atomic<bool> cancelled{false};
-    WavOutcome outcome;
-};
-
-constexpr int kSteps = 1000;
-constexpr int kShowAfterMilliseconds = 500;
 
 QString TooLongMessage(int sampleRate) {
     const std::int64_t seconds = WavMaxSeconds(sampleRate);
@@ -43,44 +26,18 @@ QString FailedMessage(const WavJob& job, const QString& why) {
 }  // namespace
 
 void ExportWav(QWidget* parent, const WavJob& job) {
-    auto progress = std::make_shared<Progress>();
-    std::unique_ptr<QThread> thread(QThread::create([progress, job] {
-        progress->outcome = WriteWavFile(job, [&progress](std::int64_t done, std::int64_t total) {
-            progress->done = done;
-            progress->total = total;
-            return !progress->cancelled;
-        });
-    }));
+    WavOutcome outcome;
+    RunWithProgress(parent, QStringLiteral("WAV ファイルを書いています"),
+                    [&job, &outcome](TaskProgress& progress) {
+                        outcome =
+                            WriteWavFile(job, [&progress](std::int64_t done, std::int64_t total) {
+                                progress.done = done;
+                                progress.total = total;
+                                return !progress.cancelled;
+                            });
+                    });
 
-    QProgressDialog dialog(QStringLiteral("WAV ファイルを書いています"),
-                           QStringLiteral("キャンセル"), 0, kSteps, parent);
-    dialog.setWindowTitle(QString::fromLatin1(kApplicationTitle));
-    dialog.setWindowModality(Qt::WindowModal);
-    dialog.setMinimumDuration(kShowAfterMilliseconds);
-    dialog.setAutoClose(false);
-    dialog.setAutoReset(false);
-    QObject::connect(&dialog, &QProgressDialog::canceled,
-                     [progress] { progress->cancelled = true; });
-    QTimer ticks;
-    QObject::connect(&ticks, &QTimer::timeout, [&dialog, progress] {
-        if (dialog.wasCanceled()) {
-            progress->cancelled = true;
-        }
-        if (const std::int64_t total = progress->total; total > 0) {
-            dialog.setValue(static_cast<int>(progress->done * kSteps / total));
-        }
-    });
-    QEventLoop loop;
-    QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
-    thread->start();
-    ticks.start(50);
-    loop.exec();
-    thread->wait();
-    ticks.stop();
-    dialog.reset();
-    dialog.hide();
-
-    switch (progress->outcome.result) {
+    switch (outcome.result) {
         case WavOutcome::Result::Written:
         case WavOutcome::Result::Cancelled:
             break;
@@ -88,7 +45,7 @@ void ExportWav(QWidget* parent, const WavJob& job) {
             ShowErrorBox(parent, ToSjis(TooLongMessage(job.sampleRate)));
             break;
         case WavOutcome::Result::Failed:
-            ShowErrorBox(parent, ToSjis(FailedMessage(job, progress->outcome.error)));
+            ShowErrorBox(parent, ToSjis(FailedMessage(job, outcome.error)));
             break;
     }
 }

@@ -206,6 +206,29 @@ class CliTest : public QObject {
         QTest::newRow("wav into a missing folder")
             << QStringList{"wav", "-o", "/nonexistent/out.wav"} << 1
             << QByteArray("kirune-cli: /nonexistent/out.wav: ");
+        QTest::newRow("listen to a missing file")
+            << QStringList{"listen", "/nonexistent/sound.wav"} << 1
+            << QByteArray("kirune-cli: /nonexistent/sound.wav: No such file or directory\n");
+        QTest::newRow("listen to text")
+            << QStringList{"listen", "-"} << 1
+            << QByteArray("kirune-cli: standard input: Format not recognised\n");
+    }
+
+    // The program's own WAV file of an Encode result, from a path and from standard input,
+    // as Morse text and as the kana.
+    void listenFile() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("kana.wav"));
+        const QByteArray kana = "きょうは、はれ。";
+        const QByteArray morse = Morse(kana);
+        QCOMPARE(RunCli({"wav", "-o", path, "--wpm", "25", "--tone", "650"}, morse).exitCode, 0);
+        QCOMPARE(RunCli({"listen", path}).out, morse + '\n');
+        QCOMPARE(RunCli({"listen", "--kana", path}).out, kana + '\n');
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const Result piped = RunCli({"listen", "-"}, file.readAll());
+        QCOMPARE(piped.exitCode, 0);
+        QCOMPARE(piped.out, morse + '\n');
     }
 
     // The file holds the lead-in and 40 units of 60 ms at the rate asked for, and

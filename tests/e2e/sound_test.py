@@ -6,7 +6,6 @@ Also what happens with no server, and with one that does not answer.
 Usage: sound_test.py PATH_TO_KIRUNE PATH_TO_KIRUNE_CLI
 """
 
-import ctypes
 import itertools
 import os
 import signal
@@ -31,32 +30,6 @@ TOLERANCE = 0.003
 
 # Longer than it takes to fail: 8 s of waiting for the server, plus starting up.
 FAILURE_LIMIT = 10.0
-
-
-class _ClientMessage(ctypes.Structure):
-    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
-                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
-                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
-                ("data", ctypes.c_long * 5), ("rest_of_xevent", ctypes.c_long * 12)]
-
-
-def ask_to_close(display, window):
-    """Sends the window WM_DELETE_WINDOW, as a window manager's close button does (no window
-    manager runs here, and xdotool's windowclose destroys the window instead)."""
-    x11 = ctypes.CDLL("libX11.so.6")
-    x11.XOpenDisplay.restype = ctypes.c_void_p
-    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    x11.XInternAtom.restype = ctypes.c_ulong
-    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
-                               ctypes.c_void_p]
-    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-    connection = x11.XOpenDisplay(display.encode())
-    message = _ClientMessage(type=33, window=int(window), format=32)  # 33: ClientMessage
-    message.message_type = x11.XInternAtom(connection, b"WM_PROTOCOLS", 0)
-    message.data[0] = x11.XInternAtom(connection, b"WM_DELETE_WINDOW", 0)
-    x11.XSendEvent(connection, int(window), 0, 0, ctypes.byref(message))
-    x11.XCloseDisplay(connection)
 
 
 def write_deviations(name, deviations):
@@ -203,7 +176,7 @@ class Window(SoundTestCase):
         self.desktop.key("Return")
         wait_for("the error box to close", lambda: self.error_box() is None)
         # The thread still waiting for the server does not hold up the program's end.
-        ask_to_close(self.desktop.env["DISPLAY"], kirune.window)
+        self.desktop.close_window(kirune.window)
         self.assertEqual(wait_for("kirune to end", kirune.process.poll,
                                   lambda code: code is not None), 0)
 

@@ -23,6 +23,7 @@
 #include "conversion/conversion.h"
 #include "platform/clipboard.h"
 #include "platform/text_box.h"
+#include "sound/wav.h"
 #include "support/sjis.h"
 
 Q_DECLARE_METATYPE(kirune::TOperations)
@@ -58,6 +59,34 @@ QString ChosenWavPath(QWidget*) {
     return wavPath;
 }
 
+// The sound file the open dialog would pick; empty as when the user cancels.
+QString soundPath;
+
+QString ChosenSoundPath(QWidget*) {
+    return soundPath;
+}
+
+// The operations every test window uses unless it says otherwise: no file dialog opens.
+TOperations TestOperations() {
+    TOperations operations = TOperations::Real();
+    operations.chooseSoundPath = ChosenSoundPath;
+    return operations;
+}
+
+// Kirune's own WAV file of Morse text at 25 WPM.
+void WriteKiruneWav(const QString& path, const SjisText& morse) {
+    const MorseTiming timing{25, 25};
+    const ToneSettings settings = ToneFor(timing, 700, kWavDefaultRate);
+    MorseKeying keying(morse, timing);
+    WavWriter writer(ToneGenerator(std::make_unique<MorseKeying>(morse, timing), settings),
+                     kWavDefaultRate, ToneGenerator::Length(keying, settings));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    for (std::string_view piece = writer.Next(); !piece.empty(); piece = writer.Next()) {
+        file.write(piece.data(), qint64(piece.size()));
+    }
+}
+
 // What an error box showed, read while it was up.
 struct ShownBox {
     QString title, text;
@@ -91,7 +120,10 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void cleanup() { window_.reset(); }
+    void cleanup() {
+        window_.reset();
+        soundPath.clear();
+    }
 
     void commands_data() {
         QTest::addColumn<QString>("button");
@@ -347,12 +379,30 @@ class MainWindowTest : public QObject {
                 std::make_unique<QSignalSpy>(button, &QPushButton::clicked);
         }
 
+        // Alt+R listens on a sound server that a test machine may not have: the error box
+        // that says so is closed as soon as it is up.
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        closer.start(10);
         QTest::keyClick(window_->windowHandle(), key, modifiers);
 
         for (const auto& [name, spy] : clicks) {
             if (name == pressed) {
                 QTRY_COMPARE_WITH_TIMEOUT(spy->count(), 1, kTimeout);
             }
+        }
+        if (pressed == QLatin1String("btnListenMic")) {
+            // No sound server here: the error box came and went, and the caption is back.
+            QTRY_COMPARE_WITH_TIMEOUT(window_->btnListenMic->text(),
+                                      QStringLiteral("マイクで聞き取る(&R)"), kTimeout);
+            QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == nullptr, kTimeout);
+            // The offscreen platform gives the window back its activation only when asked.
+            window_->activateWindow();
+            QTRY_VERIFY_WITH_TIMEOUT(QApplication::focusWidget() != nullptr, kTimeout);
         }
         for (const auto& [name, spy] : clicks) {
             QVERIFY2(spy->count() == (name == pressed ? 1 : 0), qPrintable(name));
@@ -565,6 +615,59 @@ class MainWindowTest : public QObject {
         QCOMPARE(window_->mmMorse->toPlainText(), morse);
     }
 
+    void listenFile_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("heard");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("Kirune's own WAV")
+            << "kana.wav" << QByteArray("-.- .- -. .- /") << "-.- .- -. .- /"
+            << "";
+        QTest::newRow("cancelled") << "" << QByteArray() << ""
+                                   << "";
+        QTest::newRow("not a sound")
+            << "notes.txt" << QByteArray("-.- .- /") << ""
+            << "音声ファイルを読めません: %1/notes.txt: Format not recognised";
+        QTest::newRow("missing")
+            << "missing.wav" << QByteArray() << ""
+            << "音声ファイルを読めません: %1/missing.wav: No such file or directory";
+    }
+
+    // The Morse text heard replaces the Morse box as one undo step; a cancelled or
+    // unreadable file leaves it as it was, and the error box says why.
+    void listenFile() {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, heard);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        if (!file.isEmpty()) {
+            soundPath = dir.filePath(file);
+        }
+        if (file.endsWith(QLatin1String(".wav")) && !content.isEmpty()) {
+            WriteKiruneWav(soundPath, content.toStdString());
+        } else if (!content.isEmpty()) {
+            QFile text(soundPath);
+            QVERIFY(text.open(QIODevice::WriteOnly));
+            text.write(content);
+        }
+        ShowWindow();
+        const QString before = QStringLiteral("... --- ... /");
+        window_->mmMorse->setPlainText(before);
+
+        const std::optional<ShownBox> shown = PressAndCloseErrorBox(window_->btnListenFile);
+
+        QCOMPARE(shown.has_value(), !message.isEmpty());
+        if (shown) {
+            QCOMPARE(shown->text, QString(message).arg(dir.path()) + QLatin1Char('.'));
+        }
+        QCOMPARE(window_->mmMorse->toPlainText(), heard.isEmpty() ? before : heard);
+        if (!heard.isEmpty()) {
+            window_->mmMorse->undo();
+            QCOMPARE(window_->mmMorse->toPlainText(), before);
+        }
+    }
+
     // Without a sign there is nothing to hear: no sound is started, so not even a missing
     // sound server shows.
     void playWithoutSignDoesNothing() {
@@ -607,7 +710,7 @@ class MainWindowTest : public QObject {
     }
 
   private:
-    void ShowWindow(const TOperations& operations = TOperations::Real()) {
+    void ShowWindow(const TOperations& operations = TestOperations()) {
         window_ = std::make_unique<TfrmMain>(operations);
         window_->show();
         QVERIFY(QTest::qWaitForWindowActive(window_.get()));

@@ -1,0 +1,118 @@
+// The Morse decoder's quality report: letter error rate per condition on generated sound
+// with known text, the lowest signal-to-noise ratio it still reads, and its speed against
+// real time. A report, not a test: it prints figures and judges nothing.
+//
+// kirune_listen_report [LETTERS]   letters per condition (default 400)
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "sound/morse_listener.h"
+#include "support/test_sound.h"
+
+namespace {
+
+using kirune::test::SoundConditions;
+
+struct Row {
+    const char* name;
+    SoundConditions conditions;
+};
+
+SoundConditions At(double wpm, double snrDb) {
+    SoundConditions c;
+    c.wpm = wpm;
+    c.snrDb = snrDb;
+    return c;
+}
+
+SoundConditions With(SoundConditions c, auto change) {
+    change(c);
+    return c;
+}
+
+const std::vector<Row>& Rows() {
+    static const std::vector<Row> rows = {
+        {"clean 5 WPM", At(5, 99)},
+        {"clean 12 WPM", At(12, 99)},
+        {"clean 20 WPM", At(20, 99)},
+        {"clean 30 WPM", At(30, 99)},
+        {"clean 40 WPM", At(40, 99)},
+        {"clean 20/5 Farnsworth", With(At(20, 99), [](auto& c) { c.farnsworth = 5; })},
+        {"clean 40/10 Farnsworth", With(At(40, 99), [](auto& c) { c.farnsworth = 10; })},
+        {"clean 300 Hz", With(At(20, 99), [](auto& c) { c.tone = 300; })},
+        {"clean 1500 Hz", With(At(20, 99), [](auto& c) { c.tone = 1500; })},
+        {"clean 11025 Hz rate", With(At(20, 99), [](auto& c) { c.sampleRate = 11025; })},
+        {"clean 44100 Hz rate", With(At(20, 99), [](auto& c) { c.sampleRate = 44100; })},
+        {"clean 192000 Hz rate", With(At(20, 99), [](auto& c) { c.sampleRate = 192000; })},
+        {"-3 dB 12 WPM", At(12, -3)},
+        {"-3 dB 20 WPM", At(20, -3)},
+        {"-3 dB 30 WPM", At(30, -3)},
+        {"hand-keyed 20% +10 dB 20 WPM", With(At(20, 10), [](auto& c) { c.jitter = 0.2; })},
+        {"hand-keyed 20% +10 dB 12 WPM", With(At(12, 10), [](auto& c) { c.jitter = 0.2; })},
+        {"fading -10 dB +6 dB 20 WPM", With(At(20, 6), [](auto& c) { c.fadeDb = 10; })},
+        {"fading -10 dB +6 dB 30 WPM", With(At(30, 6), [](auto& c) { c.fadeDb = 10; })},
+        {"drift +-30 Hz +6 dB 20 WPM", With(At(20, 6), [](auto& c) { c.driftHz = 30; })},
+    };
+    return rows;
+}
+
+double ErrorRate(const SoundConditions& conditions, std::size_t letters) {
+    const std::string sent = kirune::test::RandomMorseText(letters, conditions.seed);
+    const std::vector<float> sound = kirune::test::MakeTestSound(sent, conditions);
+    const std::string heard = kirune::DecodeMorseSound(sound, conditions.sampleRate);
+    return double(kirune::test::LetterErrors(sent, heard)) /
+           double(kirune::test::LetterCount(sent));
+}
+
+void PrintQuality(std::size_t letters) {
+    std::printf("%-32s %s\n", "condition", "letter errors");
+    for (const Row& row : Rows()) {
+        std::printf("%-32s %6.2f %%\n", row.name, 100.0 * ErrorRate(row.conditions, letters));
+        std::fflush(stdout);
+    }
+}
+
+// The lowest SNR, in 1 dB steps, at which at most 1 % of the letters are wrong.
+void PrintLowestSnr(std::size_t letters) {
+    for (const double wpm : {12.0, 20.0, 30.0}) {
+        double lowest = 0;
+        for (double snr = -3; snr >= -20; snr -= 1) {
+            if (ErrorRate(At(wpm, snr), letters) > 0.01) {
+                break;
+            }
+            lowest = snr;
+        }
+        std::printf("reads at %2.0f WPM down to %5.1f dB SNR (at most 1 %% letter errors)\n", wpm,
+                    lowest);
+        std::fflush(stdout);
+    }
+}
+
+void PrintSpeed() {
+    SoundConditions c = At(20, 0);
+    c.sampleRate = 22050;
+    const std::vector<float> sound =
+        kirune::test::MakeTestSound(kirune::test::RandomMorseText(600, 7), c);
+    const double seconds = double(sound.size()) / c.sampleRate;
+    const auto start = std::chrono::steady_clock::now();
+    const std::string heard = kirune::DecodeMorseSound(sound, c.sampleRate);
+    const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+    std::printf(
+        "decode speed: %.0f s of 22050 Hz sound in %.3f s, %.0fx real time "
+        "(an hour in %.1f s)\n",
+        seconds, spent.count(), seconds / spent.count(), 3600.0 * spent.count() / seconds);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::size_t letters = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 400;
+    PrintQuality(letters);
+    PrintLowestSnr(letters);
+    PrintSpeed();
+    return 0;
+}

@@ -1,0 +1,115 @@
+#include "cli/listen_command.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <atomic>
+#include <csignal>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli/sound_options.h"
+#include "cli/streams.h"
+#include "conversion/conversion.h"
+#include "platform/sound_input.h"
+#include "platform/text_encoding.h"
+#include "sound/morse_listener.h"
+#include "sound/sound_file.h"
+
+namespace kirune::cli {
+
+namespace {
+
+constexpr std::size_t kBlockFrames = 1 << 16;
+
+std::string DecodeFile(SoundFileReader& reader) {
+    MorseListener listener(reader.SampleRate());
+    std::vector<float> block;
+    for (reader.Read(block, kBlockFrames); !block.empty(); reader.Read(block, kBlockFrames)) {
+        listener.Process(block);
+    }
+    listener.Finish();
+    return listener.TakeText();
+}
+
+std::string HeardInFile(const std::string& operand) {
+    try {
+        if (operand == "-") {
+            Input input(std::nullopt);
+            std::string bytes;
+            input.ReadAll(bytes);
+            SoundFileReader reader(std::vector<unsigned char>(bytes.begin(), bytes.end()),
+                                   "standard input");
+            return DecodeFile(reader);
+        }
+        SoundFileReader reader(operand);
+        return DecodeFile(reader);
+    } catch (const SoundFileError& error) {
+        throw Failure(error.File(), error.Reason());
+    }
+}
+
+std::string Kana(const std::string& morse) {
+    return platform::FromSjis(DecodeMorse(morse)).toStdString();
+}
+
+std::atomic<bool> interrupted{false};
+
+extern "C" void OnListenInterrupt(int) {
+    interrupted = true;
+}
+
+// The microphone until Ctrl+C: each piece of Morse text is printed as it is heard (the
+// kana, which come in pairs of letters, only at the end).
+int ListenOnMicrophone(const Arguments& arguments, bool kana) {
+    QCoreApplication application(*arguments.argc, arguments.argv);
+    platform::SoundInput input;
+    Output output;
+    std::string morse;
+    std::string failure;
+    QObject::connect(&input, &platform::SoundInput::heard, &application, [&](const QString& piece) {
+        morse += piece.toStdString();
+        if (!kana) {
+            output.Write(piece.toStdString());
+        }
+    });
+    QObject::connect(&input, &platform::SoundInput::failed, &application,
+                     [&](platform::ListenFailure why) {
+                         failure = why == platform::ListenFailure::NoDevice
+                                       ? "no sound input (is a sound server running?)"
+                                       : "the sound server refused to open the sound input";
+                         QCoreApplication::exit(1);
+                     });
+    QObject::connect(&input, &platform::SoundInput::finished, &application,
+                     [] { QCoreApplication::exit(0); });
+    std::signal(SIGINT, OnListenInterrupt);
+    std::signal(SIGTERM, OnListenInterrupt);
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &application, [&] {
+        if (interrupted) {
+            watch.stop();
+            input.Stop();
+        }
+    });
+    watch.start(20);
+    input.Start();
+    if (QCoreApplication::exec() != 0) {
+        throw Failure("listen", failure);
+    }
+    output.Write((kana ? Kana(morse) : std::string()) + "\n");
+    return 0;
+}
+
+}  // namespace
+
+int RunListen(const Arguments& arguments) {
+    const bool kana = arguments.Has(kKana.name);
+    if (arguments.Operands().empty()) {
+        return ListenOnMicrophone(arguments, kana);
+    }
+    const std::string morse = HeardInFile(arguments.Operands().front());
+    Output().Write((kana ? Kana(morse) : morse) + "\n");
+    return 0;
+}
+
+}  // namespace kirune::cli

@@ -1,0 +1,66 @@
+#include "platform/sound_file_listen.h"
+
+#include <vector>
+
+#include "platform/error_box.h"
+#include "platform/progress_task.h"
+#include "platform/text_encoding.h"
+#include "sound/morse_listener.h"
+#include "sound/sound_file.h"
+
+namespace kirune::platform {
+
+namespace {
+
+// What the reading thread found.
+struct Heard {
+    std::optional<SjisText> morse;
+    std::optional<QString> error;
+};
+
+constexpr std::size_t kBlockFrames = 1 << 15;
+
+void Listen(const std::string& path, TaskProgress& progress, Heard& heard) {
+    try {
+        SoundFileReader reader(path);
+        progress.total = static_cast<std::int64_t>(reader.Frames());
+        MorseListener listener(reader.SampleRate());
+        std::vector<float> block;
+        for (reader.Read(block, kBlockFrames); !block.empty(); reader.Read(block, kBlockFrames)) {
+            if (progress.cancelled) {
+                return;
+            }
+            listener.Process(block);
+            progress.done += static_cast<std::int64_t>(block.size());
+        }
+        listener.Finish();
+        heard.morse = listener.TakeText();
+    } catch (const SoundFileError& error) {
+        heard.error =
+            QStringLiteral("音声ファイルを読めません: %1: %2")
+                .arg(QString::fromStdString(error.File()), QString::fromStdString(error.Reason()));
+    }
+}
+
+}  // namespace
+
+std::optional<SjisText> ListenToSoundFile(QWidget* parent, const QString& path) {
+    Heard heard;
+    bool cancelled = false;
+    RunWithProgress(parent, QStringLiteral("音声ファイルを聞き取っています"),
+                    [file = path.toStdString(), &heard, &cancelled](TaskProgress& progress) {
+                        Listen(file, progress, heard);
+                        cancelled = progress.cancelled;
+                    });
+
+    if (heard.error) {
+        ShowErrorBox(parent, ToSjis(*heard.error));
+        return std::nullopt;
+    }
+    if (cancelled) {
+        return std::nullopt;
+    }
+    return heard.morse;
+}
+
+}  // namespace kirune::platform

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+class QThread;
+
+namespace kirune::platform {
+
+class SoundListener;
+
+// Why listening could not start.
+enum class ListenFailure {
+    NoDevice,    // no input device: no sound server, or no source on it
+    CannotOpen,  // the server refused to open the input
+};
+
+// Listens for Morse on the default input device and reads it as it comes. The device is
+// only ever talked to on a thread of its own, which also runs the decoder, so a busy
+// window never loses sound and a slow sound server never freezes the window. Used from
+// the thread that created it.
+class SoundInput : public QObject {
+    Q_OBJECT
+
+  public:
+    explicit SoundInput(QObject* parent = nullptr);
+    ~SoundInput() override;
+
+    // Starts listening; Morse text comes in `heard`, or `failed` says why it cannot.
+    void Start();
+    // Stops listening: the closing "/" comes in `heard`, then `finished`.
+    void Stop();
+    bool Listening() const { return listening_; }
+
+  signals:
+    // A piece of Morse text: signs with their spaces, "/ " at word gaps, "/" at the end.
+    void heard(const QString& morse);
+    void failed(kirune::platform::ListenFailure failure);
+    void finished();
+
+  private:
+    QThread* thread_;
+    SoundListener* listener_;
+    bool listening_ = false;
+};
+
+}  // namespace kirune::platform

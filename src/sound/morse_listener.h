@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "sound/keying_slicer.h"
+#include "sound/timing_classifier.h"
+#include "sound/tone_detector.h"
+#include "sound/tone_search.h"
+
+namespace kirune {
+
+// Morse sound to Morse text, as it streams in: mono samples at any rate from 8 to 192 kHz,
+// in blocks of any size (the text does not depend on how the sound is cut). The stages:
+// the tone search finds the tone, the detector listens narrowly at it through a window
+// matched to the dot, the slicer turns its envelope into key-down and key-up runs, and the
+// timing classifier reads signs and gaps from their lengths. What the timing learns (the
+// dot length) tunes the detector's window and the slicer in turn.
+//
+// Sound heard before the tone is found waits (up to a few seconds) and is read once it
+// is, so that the first signs are not lost.
+class MorseListener {
+  public:
+    static constexpr double kLowestRate = 8000.0;
+    static constexpr double kHighestRate = 192000.0;
+
+    explicit MorseListener(double sampleRate);
+
+    void Process(std::span<const float> samples);
+    // The sound has ended: reads what is still in the filters and writes the final "/".
+    void Finish();
+
+    // The Morse text heard since the last call: each sign with its space, "/ " at word
+    // gaps, and after Finish the closing "/".
+    std::string TakeText() { return timing_.TakeText(); }
+
+  private:
+    void Listen(std::span<const float> samples);
+    void Wait(std::span<const float> samples);
+    void Retune();
+
+    double sampleRate_;
+    ToneSearch search_;
+    ToneDetector detector_;
+    KeyingSlicer slicer_;
+    TimingClassifier timing_;
+    bool listening_ = false;
+    bool heardMark_ = false;
+    std::size_t framesSeen_ = 0;
+    std::vector<float> clean_;
+    std::vector<float> waiting_;
+    std::vector<float> envelope_;
+    std::vector<KeyRun> runs_;
+};
+
+// A whole sound at once.
+std::string DecodeMorseSound(std::span<const float> samples, double sampleRate);
+
+}  // namespace kirune

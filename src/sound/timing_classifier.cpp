@@ -1,0 +1,229 @@
+#include "sound/timing_classifier.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace kirune {
+namespace {
+
+// How many recent marks and gaps the timing is learnt from: a few letters, so that a
+// change of speed is followed within a word or two.
+constexpr std::size_t kRecentMarks = 12;
+constexpr std::size_t kRecentGaps = 16;
+// A dash next to a dot, before anything is learnt.
+constexpr double kDotDashRatio = 1.8;
+// Sign and word gaps are 3 : 7: the cut lies half-way on a log scale.
+const double kWordOverSign = std::sqrt(7.0 / 3.0);
+// A gap inside a sign lasts one unit, a sign gap three.
+constexpr double kElementGapLimit = 2.0;
+// Before anything is learnt, the timing of 20 WPM.
+constexpr double kGuessedUnit = 0.06;
+// What is held back before reading anyway.
+constexpr std::size_t kMostHeldMarks = 8;
+
+// Lengths of two kinds, the longer `ratio` times the shorter (dash and dot, word and sign
+// gap), fitted to recent values on a log scale. Each value counts as the kind it is
+// nearer to, and no more than a limit, so that a lost or merged element (a gap of three
+// kinds' length, a dash run into a dot) does not pull the fit. Each value and each value
+// divided by the ratio is tried as the shorter length; the best fit is then averaged
+// over the values that agree with it.
+struct Fit {
+    double shorter = 0;
+    std::size_t shortCount = 0;
+    std::size_t longCount = 0;
+};
+
+constexpr double kFitLimit = 0.4;  // a factor of 1.5 on either side
+
+Fit FitTwoKinds(const std::deque<double>& values, double ratio) {
+    const double logRatio = std::log(ratio);
+    std::vector<double> logs;
+    logs.reserve(values.size());
+    for (const double value : values) {
+        logs.push_back(std::log(value));
+    }
+    auto misfit = [&](double base) {
+        double total = 0;
+        for (const double value : logs) {
+            total +=
+                std::min({std::abs(value - base), std::abs(value - base - logRatio), kFitLimit});
+        }
+        return total;
+    };
+    // Ties go to the longer base: a single kind of gaps is read as sign gaps.
+    double best = 0;
+    double bestMisfit = 1e300;
+    for (const double value : logs) {
+        for (const double base : {value, value - logRatio}) {
+            const double m = misfit(base);
+            if (m < bestMisfit - 1e-9 || (m < bestMisfit + 1e-9 && base > best)) {
+                best = base;
+                bestMisfit = m;
+            }
+        }
+    }
+    Fit fit;
+    double sum = 0;
+    for (const double value : logs) {
+        const double toShort = std::abs(value - best);
+        const double toLong = std::abs(value - best - logRatio);
+        if (std::min(toShort, toLong) >= kFitLimit) {
+            continue;
+        }
+        if (toShort <= toLong) {
+            sum += value;
+            ++fit.shortCount;
+        } else {
+            sum += value - logRatio;
+            ++fit.longCount;
+        }
+    }
+    const std::size_t agreeing = fit.shortCount + fit.longCount;
+    fit.shorter = std::exp(agreeing > 0 ? sum / double(agreeing) : best);
+    return fit;
+}
+
+void Remember(std::deque<double>& recent, double value, std::size_t limit) {
+    recent.push_back(value);
+    if (recent.size() > limit) {
+        recent.pop_front();
+    }
+}
+
+}  // namespace
+
+void TimingClassifier::Mark(double seconds) {
+    if (!settled_) {
+        held_.push_back({true, seconds});
+        if (ShouldSettle()) {
+            Settle();
+        }
+        return;
+    }
+    Remember(marks_, seconds, kRecentMarks);
+    Learn();
+    ReadMark(seconds);
+}
+
+void TimingClassifier::Gap(double seconds) {
+    if (!settled_) {
+        held_.push_back({false, seconds});
+        return;
+    }
+    Remember(gaps_, seconds, kRecentGaps);
+    ReadGap(seconds);
+}
+
+void TimingClassifier::Silence(double seconds) {
+    if (settled_ && !sign_.empty() && seconds >= kElementGapLimit * unit_) {
+        EndSign();
+    }
+}
+
+void TimingClassifier::Finish() {
+    if (!settled_ && !held_.empty()) {
+        Settle();
+    }
+    EndSign();
+    text_ += '/';
+}
+
+std::optional<double> TimingClassifier::Unit() const {
+    if (settled_) {
+        return unit_;
+    }
+    if (held_.empty()) {
+        return std::nullopt;
+    }
+    double shortest = held_.front().seconds;
+    for (const Held& run : held_) {
+        shortest = std::min(shortest, run.seconds);
+    }
+    // The shortest run may be a dash: a third of it keeps a dot from being taken for noise.
+    return shortest / 3.0;
+}
+
+std::string TimingClassifier::TakeText() {
+    return std::exchange(text_, {});
+}
+
+bool TimingClassifier::ShouldSettle() const {
+    double shortest = 0;
+    double longest = 0;
+    std::size_t count = 0;
+    for (const Held& run : held_) {
+        if (run.mark) {
+            shortest = count == 0 ? run.seconds : std::min(shortest, run.seconds);
+            longest = std::max(longest, run.seconds);
+            ++count;
+        }
+    }
+    return count >= kMostHeldMarks || longest >= kDotDashRatio * shortest;
+}
+
+// Learns from everything held back at once, then reads it in order.
+void TimingClassifier::Settle() {
+    settled_ = true;
+    for (const Held& run : held_) {
+        Remember(run.mark ? marks_ : gaps_, run.seconds, run.mark ? kRecentMarks : kRecentGaps);
+    }
+    Learn();
+    for (const Held& run : std::exchange(held_, {})) {
+        if (run.mark) {
+            ReadMark(run.seconds);
+        } else {
+            ReadGap(run.seconds);
+        }
+    }
+}
+
+// The dot length from the recent marks. Marks of one kind alone are dots or dashes: dashes
+// if they are well above the shortest recent gap (a gap inside a sign lasts one dot) or,
+// with no gap yet, above the unit known so far.
+void TimingClassifier::Learn() {
+    const Fit fit = FitTwoKinds(marks_, 3.0);
+    unit_ = fit.shorter;
+    if (fit.shortCount == 0 || fit.longCount == 0) {
+        const double length = fit.shortCount > 0 ? fit.shorter : 3.0 * fit.shorter;
+        double reference = unit_ > 0 ? unit_ : kGuessedUnit;
+        if (!gaps_.empty()) {
+            reference = *std::min_element(gaps_.begin(), gaps_.end());
+        }
+        unit_ = length >= std::sqrt(3.0) * reference ? length / 3.0 : length;
+    }
+}
+
+void TimingClassifier::ReadMark(double seconds) {
+    sign_ += seconds < std::sqrt(3.0) * unit_ ? '.' : '-';
+}
+
+void TimingClassifier::ReadGap(double seconds) {
+    if (seconds < kElementGapLimit * unit_) {
+        return;
+    }
+    EndSign();
+    const bool word = IsWordGap(seconds);
+    Remember(longGaps_, seconds, kRecentGaps);
+    if (word) {
+        text_ += "/ ";
+    }
+}
+
+bool TimingClassifier::IsWordGap(double seconds) const {
+    if (longGaps_.empty()) {
+        return false;
+    }
+    return seconds >= kWordOverSign * FitTwoKinds(longGaps_, 7.0 / 3.0).shorter;
+}
+
+void TimingClassifier::EndSign() {
+    if (sign_.empty()) {
+        return;
+    }
+    text_ += sign_;
+    text_ += ' ';
+    sign_.clear();
+}
+
+}  // namespace kirune

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kirune {
+
+// Reads dots, dashes and the three kinds of gap from the key's run lengths, learning this
+// sender's timing as it goes. The recent marks are fitted as dots and dashes of 1 : 3,
+// which gives the dot length, the unit; the cut between them lies half-way on a log
+// scale. A gap shorter than two units lies inside a sign. The longer gaps are fitted
+// as sign and word gaps of 3 : 7; with Farnsworth spacing both are stretched alike, so
+// the cut follows the sender and not a fixed count of units. When the recent long gaps
+// are of one kind they are sign gaps, and only a gap well beyond them is a word gap.
+//
+// Until the first dot and dash tell the unit apart from the dash (or a few marks have
+// passed), what is heard is held back and then read with what was learnt.
+//
+// Output is the Morse text: each sign and a space as soon as its trailing gap is longer
+// than an element gap, "/ " when a word gap ends in a next sign, "/" at the end.
+class TimingClassifier {
+  public:
+    void Mark(double seconds);
+    // A gap between two marks, reported when the second one begins.
+    void Gap(double seconds);
+    // The gap after the last mark, as long as it has lasted so far.
+    void Silence(double seconds);
+    // The sound has ended: the sign being heard is written, then the final "/".
+    void Finish();
+
+    // The dot length, once known; before, a guess on the short side from what is held.
+    std::optional<double> Unit() const;
+
+    // The text written since the last call.
+    std::string TakeText();
+
+  private:
+    struct Held {
+        bool mark;
+        double seconds;
+    };
+
+    void Settle();
+    void ReadMark(double seconds);
+    void ReadGap(double seconds);
+    void Learn();
+    bool IsWordGap(double seconds) const;
+    void EndSign();
+    bool ShouldSettle() const;
+
+    std::vector<Held> held_;
+    bool settled_ = false;
+    std::deque<double> marks_;
+    std::deque<double> gaps_;
+    std::deque<double> longGaps_;
+    double unit_ = 0;
+    std::string sign_;
+    std::string text_;
+};
+
+}  // namespace kirune

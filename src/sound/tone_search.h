@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "sound/fft.h"
+
+namespace kirune {
+
+// Finds the keyed tone between 300 and 1500 Hz and follows it while it drifts. The sound
+// is averaged down to about 3.5 kHz and cut into half-overlapping frames of 512 samples
+// (about 7 Hz per bin); each bin's power is smoothed over about half a second, long enough
+// for a tone that is keyed only part of the time to stand out of white noise. The tone is
+// taken where one bin stands far above the median of the band, refined between bins, and
+// then followed within a few bins; a stronger tone elsewhere takes over only after it has
+// lasted about a second.
+class ToneSearch {
+  public:
+    static constexpr double kLowestTone = 300.0;
+    static constexpr double kHighestTone = 1500.0;
+
+    explicit ToneSearch(double sampleRate);
+
+    // The estimate changes only when a frame completes, so that the result never depends
+    // on how the caller cuts the sound into blocks.
+    void Process(std::span<const float> samples);
+
+    // Input samples still to come before the next frame completes (at least 1).
+    std::size_t SamplesToNextFrame() const;
+    std::size_t Frames() const { return frames_; }
+
+    // The tone in Hz, once one was found.
+    std::optional<double> Tone() const { return tone_; }
+
+  private:
+    void AnalyseFrame();
+    double PeakFrequency(std::size_t bin) const;
+    std::size_t StrongestBin(std::size_t first, std::size_t last) const;
+
+    std::size_t decimation_;
+    double binWidth_;
+    std::size_t firstBin_;
+    std::size_t lastBin_;
+    Fft fft_;
+    std::vector<float> window_;
+    std::vector<float> recent_;
+    std::vector<std::complex<float>> work_;
+    std::vector<float> power_;
+    std::vector<float> sorted_;
+    float sum_ = 0;
+    std::size_t summed_ = 0;
+    std::size_t frames_ = 0;
+    std::size_t rivalFrames_ = 0;
+    std::optional<double> tone_;
+};
+
+}  // namespace kirune

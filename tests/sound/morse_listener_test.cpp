@@ -1,0 +1,230 @@
+#include "sound/morse_listener.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "conversion/conversion.h"
+#include "sound/tone.h"
+#include "support/case_name.h"
+#include "support/sjis.h"
+#include "support/test_sound.h"
+
+namespace kirune {
+namespace {
+
+using test::SoundConditions;
+
+std::vector<float> KiruneSound(const SjisText& morse, const MorseTiming& timing, double tone,
+                               int rate) {
+    ToneGenerator generator(std::make_unique<MorseKeying>(morse, timing),
+                            ToneFor(timing, tone, rate));
+    std::vector<float> sound(std::size_t(ToneGenerator::Length(
+        *std::make_unique<MorseKeying>(morse, timing), ToneFor(timing, tone, rate))));
+    generator.Render(std::span<float>(sound));
+    return sound;
+}
+
+std::string Decode(const std::vector<float>& sound, double rate) {
+    return DecodeMorseSound(sound, rate);
+}
+
+// What Encode writes comes back byte for byte from the sound Kirune makes of it.
+struct OwnSoundCase {
+    const char* name;
+    const char* kana;
+    MorseTiming timing;
+    double tone;
+    int rate;
+    friend void PrintTo(const OwnSoundCase& c, std::ostream* os) { *os << c.name; }
+};
+
+const OwnSoundCase kOwnSoundCases[] = {
+    {"kana 20 WPM", "かな", {20, 20}, 700, 44100},
+    {"sentence 5 WPM", "きょうは、はれ。", {5, 5}, 700, 8000},
+    {"sentence 12 WPM", "がっこうへいく", {12, 12}, 600, 22050},
+    {"sentence 40 WPM", "ありがとうございます。", {40, 40}, 800, 48000},
+    {"Farnsworth 20 over 5", "おはよう", {20, 5}, 700, 11025},
+    {"Farnsworth 40 over 10", "さようなら、またね", {40, 10}, 700, 44100},
+    {"low tone", "えええ", {25, 25}, 300, 8000},
+    {"high tone", "ゆっくり", {30, 30}, 1500, 16000},
+    {"one symbol signs", "え", {20, 20}, 700, 8000},
+};
+
+class OwnSoundTest : public testing::TestWithParam<OwnSoundCase> {};
+
+TEST_P(OwnSoundTest, ReadsBackAsEncodeWroteIt) {
+    const OwnSoundCase& c = GetParam();
+    const SjisText morse = EncodeKana(test::Sjis(c.kana));
+    EXPECT_EQ(Decode(KiruneSound(morse, c.timing, c.tone, c.rate), c.rate), morse);
+}
+
+INSTANTIATE_TEST_SUITE_P(Decoder, OwnSoundTest, testing::ValuesIn(kOwnSoundCases),
+                         test::CaseName{});
+
+// Random text with word gaps under a table of conditions; the noisy ones may lose a letter.
+struct ConditionCase {
+    const char* name;
+    SoundConditions conditions;
+    std::size_t allowedErrors;
+    friend void PrintTo(const ConditionCase& c, std::ostream* os) { *os << c.name; }
+};
+
+SoundConditions Make(double wpm, auto change) {
+    SoundConditions c;
+    c.wpm = wpm;
+    change(c);
+    return c;
+}
+
+const ConditionCase kConditionCases[] = {
+    {"clean 5 WPM", Make(5, [](auto&) {}), 0},
+    {"clean 40 WPM", Make(40, [](auto&) {}), 0},
+    {"rate 192 kHz", Make(25, [](auto& c) { c.sampleRate = 192000; }), 0},
+    {"rate 11025 Hz at 1500 Hz",
+     Make(20,
+          [](auto& c) {
+              c.sampleRate = 11025;
+              c.tone = 1500;
+          }),
+     0},
+    {"Farnsworth 18 over 6 with words", Make(18, [](auto& c) { c.farnsworth = 6; }), 0},
+    {"-3 dB SNR", Make(20, [](auto& c) { c.snrDb = -3; }), 1},
+    {"hand-keyed 20 % at +10 dB",
+     Make(18,
+          [](auto& c) {
+              c.jitter = 0.2;
+              c.snrDb = 10;
+          }),
+     1},
+    {"fading 10 dB at +6 dB",
+     Make(25,
+          [](auto& c) {
+              c.fadeDb = 10;
+              c.snrDb = 6;
+          }),
+     1},
+    {"tone drifting 40 Hz",
+     Make(20,
+          [](auto& c) {
+              c.driftHz = 40;
+              c.snrDb = 10;
+          }),
+     0},
+};
+
+class ConditionTest : public testing::TestWithParam<ConditionCase> {};
+
+TEST_P(ConditionTest, ReadsTheLetters) {
+    const ConditionCase& c = GetParam();
+    const std::string sent = test::RandomMorseText(60, 11);
+    const std::vector<float> sound = test::MakeTestSound(sent, c.conditions);
+    const std::string heard = Decode(sound, c.conditions.sampleRate);
+    EXPECT_LE(test::LetterErrors(sent, heard), c.allowedErrors) << "heard: " << heard;
+    if (c.allowedErrors == 0) {
+        EXPECT_EQ(heard, sent);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Decoder, ConditionTest, testing::ValuesIn(kConditionCases),
+                         test::CaseName{});
+
+// A sudden change of speed by two thirds costs at most the sign or two heard while the
+// timing learns it.
+TEST(MorseListenerTest, FollowsAChangeOfSpeed) {
+    const std::string sent = test::RandomMorseText(60, 12);
+    SoundConditions c;
+    c.wpm = 15;
+    std::vector<float> sound = test::MakeTestSound(sent, c);
+    c.wpm = 25;
+    const std::vector<float> faster = test::MakeTestSound(sent, c);
+    sound.insert(sound.end(), faster.begin(), faster.end());
+    const std::string heard = Decode(sound, c.sampleRate);
+    EXPECT_LE(test::LetterErrors(sent + " " + sent, heard), 2u) << heard;
+}
+
+TEST(MorseListenerTest, TextDoesNotDependOnBlockSize) {
+    SoundConditions c;
+    c.snrDb = 0;
+    const std::vector<float> sound = test::MakeTestSound(test::RandomMorseText(30, 5), c);
+    const std::string whole = Decode(sound, c.sampleRate);
+    for (const std::size_t block : {1u, 7u, 256u, 4099u}) {
+        SCOPED_TRACE(block);
+        MorseListener decoder(c.sampleRate);
+        for (std::size_t at = 0; at < sound.size(); at += block) {
+            decoder.Process(std::span(sound).subspan(at, std::min(block, sound.size() - at)));
+        }
+        decoder.Finish();
+        EXPECT_EQ(decoder.TakeText(), whole);
+    }
+}
+
+// A sign comes out once its trailing gap is longer than a gap inside a sign, well before
+// the sound ends; the word gap's "/ " comes with the next sign.
+TEST(MorseListenerTest, SignsComeOutAsTheirGapPasses) {
+    const MorseTiming timing{20, 20};
+    const int rate = 8000;
+    const std::vector<float> sound = KiruneSound("-.- .- / -. .- /", timing, 700, rate);
+    MorseListener decoder(rate);
+    // Lead-in, "-.-" (9 units), a sign gap of 3 units, and 0.3 s to spare.
+    const double firstSignHeard = 0.05 + 12 * timing.UnitSeconds() + 0.3;
+    decoder.Process(std::span(sound).first(std::size_t(firstSignHeard * rate)));
+    EXPECT_EQ(decoder.TakeText(), "-.- ");
+    const double secondWordStarts = firstSignHeard - 0.3 + 5 * timing.UnitSeconds() +
+                                    7 * timing.UnitSeconds() + 3 * timing.UnitSeconds() + 0.3;
+    decoder.Process(
+        std::span(sound).subspan(std::size_t(firstSignHeard * rate),
+                                 std::size_t((secondWordStarts - firstSignHeard) * rate)));
+    EXPECT_EQ(decoder.TakeText(), ".- / -. ");
+    decoder.Process(std::span(sound).subspan(std::size_t(secondWordStarts * rate)));
+    decoder.Finish();
+    EXPECT_EQ(decoder.TakeText(), ".- /");
+}
+
+// A microphone hears seconds of faint hiss before anyone keys: none of it is a sign, and
+// the first sign keyed is read.
+TEST(MorseListenerTest, HissBeforeTheFirstSignIsNoSign) {
+    SoundConditions c;
+    c.sampleRate = 16000;
+    const std::string morse = "-.- .- -. .- /";
+    for (const float hiss : {1e-4f, 1e-3f, 1e-2f}) {
+        SCOPED_TRACE(hiss);
+        std::mt19937 random(3);
+        std::normal_distribution<float> noise(0.0f, hiss);
+        std::vector<float> sound(std::size_t(5 * c.sampleRate));
+        for (float& sample : sound) {
+            sample = noise(random);
+        }
+        const std::vector<float> keyed = test::MakeTestSound(morse, c);
+        sound.insert(sound.end(), keyed.begin(), keyed.end());
+        EXPECT_EQ(Decode(sound, c.sampleRate), morse);
+    }
+}
+
+TEST(MorseListenerTest, SoundWithoutSignsGivesTheEndMarkAlone) {
+    const std::vector<float> silence(16000, 0.0f);
+    EXPECT_EQ(Decode(silence, 8000), "/");
+    EXPECT_EQ(Decode({}, 8000), "/");
+    SoundConditions c;
+    c.snrDb = -20;
+    const std::vector<float> noise = test::MakeTestSound("", c);
+    EXPECT_EQ(Decode(noise, c.sampleRate), "/");
+}
+
+TEST(MorseListenerTest, SignOutsideTheTableIsWrittenAsHeard) {
+    SoundConditions c;
+    EXPECT_EQ(Decode(test::MakeTestSound("........ -.-.-- /", c), c.sampleRate),
+              "........ -.-.-- /");
+}
+
+TEST(MorseListenerTest, RefusesRatesOutsideTheRange) {
+    EXPECT_THROW(MorseListener(4000), std::invalid_argument);
+    EXPECT_THROW(MorseListener(384000), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace kirune

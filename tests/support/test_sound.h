@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kirune::test {
+
+// How a test sound is keyed and what happens to it on the way.
+struct SoundConditions {
+    double wpm = 20;
+    double farnsworth = 0;  // overall speed, below wpm; 0 for none
+    double tone = 700;
+    double sampleRate = 8000;
+    double snrDb = 99;  // tone power while keyed against the noise in 2500 Hz; 99 is clean
+    double jitter = 0;  // each element and gap is off by up to this share, evenly spread
+    double fadeDb = 0;  // the level sinks by up to this much and back
+    double fadePeriod = 4;
+    double driftHz = 0;  // the tone wanders by up to this much and back, once per 20 s
+    std::uint32_t seed = 1;
+};
+
+// Morse text (signs and "/" between spaces) as sound: keyed by the sound module (PARIS
+// timing, Farnsworth, raised-cosine edges, the 50 ms lead-in), then spoilt as the
+// conditions say: each step's length, the level, the tone and added white noise.
+std::vector<float> MakeTestSound(std::string_view morse, const SoundConditions& conditions);
+
+// Random Morse text of `letters` letters from the table (a-z, comma, full stop), in words
+// of 1 to 7 letters, in the format the decoder writes.
+std::string RandomMorseText(std::size_t letters, std::uint32_t seed);
+
+// Letter errors between what was sent and what was read: the edit distance between their
+// sign sequences ("/" not counted).
+std::size_t LetterErrors(std::string_view sent, std::string_view heard);
+std::size_t LetterCount(std::string_view morse);
+
+}  // namespace kirune::test
