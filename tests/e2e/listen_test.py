@@ -112,7 +112,10 @@ class Window(ListenTestCase):
         kirune = self.start_kirune()
         kirune.paste_into(MORSE_BOX, "... --- ... /")
         kirune.press(LISTEN_FILE)
-        wait_for("the open dialog", self.open_dialog)
+        dialog = wait_for("the open dialog", self.open_dialog)
+        # No window manager gives the dialog the focus; a slow program may not have taken
+        # it yet when the dialog shows, and the name would be typed elsewhere.
+        self.desktop.xdotool("windowfocus", "--sync", dialog)
         self.desktop.type(self.wav)
         self.desktop.key("Return")
         wait_for("the dialog to close", lambda: self.open_dialog() is None)
