@@ -205,6 +205,19 @@ class Desktop:
         return subprocess.run(args, env=self.env, stdin=subprocess.DEVNULL,
                               capture_output=True, timeout=COMMAND_TIMEOUT, check=check)
 
+    def trap_activation(self, service):
+        """Lets the session bus start `service` on demand, as a desktop's bus would, but only
+        to leave a file behind; returns that file's path, which exists once anything asked
+        the bus to start the service."""
+        marker = os.path.join(self.root, f"{service}-was-started")
+        starter = os.path.join(self.root, f"start-{service}")
+        with open(starter, "w") as out:
+            out.write(f"#!/bin/sh\ntouch '{marker}'\n")
+        os.chmod(starter, 0o755)
+        with open(os.path.join(self.bus_services, f"{service}.service"), "w") as out:
+            out.write(f"[D-BUS Service]\nName={service}\nExec={starter}\n")
+        return marker
+
     def close_window(self, window):
         """Asks a window to close, as a window manager's close button does."""
         _ask_window_to_close(self.env["DISPLAY"], int(window))

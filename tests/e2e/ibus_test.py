@@ -161,16 +161,7 @@ class WithoutIBus(harness.DesktopTestCase):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
-        # The session bus could start IBus on demand; if anything asked it to, this file
-        # would appear.
-        cls.started_marker = os.path.join(cls.desktop.root, "ibus-was-started")
-        starter = os.path.join(cls.desktop.root, "start-ibus")
-        with open(starter, "w") as out:
-            out.write(f"#!/bin/sh\ntouch '{cls.started_marker}'\n")
-        os.chmod(starter, 0o755)
-        with open(os.path.join(cls.desktop.bus_services, "org.freedesktop.IBus.service"),
-                  "w") as out:
-            out.write(f"[D-BUS Service]\nName=org.freedesktop.IBus\nExec={starter}\n")
+        cls.started_marker = cls.desktop.trap_activation("org.freedesktop.IBus")
 
     def check_plain_keys(self):
         kirune = harness.Kirune(self.desktop, KIRUNE, env=CLIENT_ENV)

@@ -49,15 +49,8 @@ class RoundTrip(harness.DesktopTestCase):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
-        # The bus could start an input method on demand; if the program ever made it do so,
-        # this file would appear.
-        cls.started_marker = os.path.join(cls.desktop.root, "input-method-was-started")
-        starter = os.path.join(cls.desktop.root, "start-input-method")
-        with open(starter, "w") as out:
-            out.write(f"#!/bin/sh\ntouch '{cls.started_marker}'\n")
-        os.chmod(starter, 0o755)
-        with open(os.path.join(cls.desktop.bus_services, "org.fcitx.Fcitx5.service"), "w") as out:
-            out.write(f"[D-BUS Service]\nName=org.fcitx.Fcitx5\nExec={starter}\n")
+        # If the program ever made the bus start an input method, this file would appear.
+        cls.started_marker = cls.desktop.trap_activation("org.fcitx.Fcitx5")
         cls.kirune = harness.Kirune(cls.desktop, KIRUNE)
 
     def test_encode_copy_and_decode_the_copy(self):
