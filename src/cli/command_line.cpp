@@ -6,8 +6,8 @@ namespace kirune::cli {
 
 namespace {
 
-const OptionSpec* FindOption(std::span<const OptionSpec> options, std::string_view name) {
-    const auto found = std::ranges::find(options, name, &OptionSpec::name);
+const CommandOption* FindOption(std::span<const CommandOption> options, std::string_view name) {
+    const auto found = std::ranges::find(options, name, &CommandOption::name);
     return found == options.end() ? nullptr : &*found;
 }
 
@@ -33,7 +33,7 @@ std::optional<std::string> Arguments::File() const {
 }
 
 Arguments ParseArguments(std::span<const std::string_view> words,
-                         std::span<const OptionSpec> options, std::size_t maxOperands) {
+                         std::span<const CommandOption> options, std::size_t maxOperands) {
     Arguments arguments;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < words.size(); ++i) {
@@ -51,11 +51,11 @@ Arguments ParseArguments(std::span<const std::string_view> words,
         }
         const std::size_t equals = word.find('=');
         const std::string_view name = word.substr(0, equals);
-        const OptionSpec* spec = FindOption(options, name);
-        if (spec == nullptr) {
+        const CommandOption* option = FindOption(options, name);
+        if (option == nullptr) {
             throw UsageError("unknown option " + Quoted(name));
         }
-        if (spec->valueName.empty()) {
+        if (option->valueName.empty()) {
             if (equals != std::string_view::npos) {
                 throw UsageError("option " + Quoted(name) + " takes no value");
             }
@@ -66,7 +66,7 @@ Arguments ParseArguments(std::span<const std::string_view> words,
             arguments.options_[std::string(name)] = words[++i];
         } else {
             throw UsageError("option " + Quoted(name) + " needs a value " +
-                             std::string(spec->valueName));
+                             std::string(option->valueName));
         }
     }
     return arguments;

@@ -11,7 +11,7 @@
 namespace kirune::cli {
 
 // An option a subcommand takes: "--sjis" (a flag) or "--wpm" with the value name "N".
-struct OptionSpec {
+struct CommandOption {
     std::string_view name;
     std::string_view valueName;  // empty for a flag
     std::string_view help;
@@ -32,8 +32,8 @@ class Arguments {
     char** argv = nullptr;
 
   private:
-    friend Arguments ParseArguments(std::span<const std::string_view>, std::span<const OptionSpec>,
-                                    std::size_t);
+    friend Arguments ParseArguments(std::span<const std::string_view>,
+                                    std::span<const CommandOption>, std::size_t);
     std::map<std::string, std::string, std::less<>> options_;
     std::vector<std::string> operands_;
 };
@@ -47,6 +47,6 @@ class UsageError : public std::runtime_error {
 // Parses `words` (after the subcommand) against `options`: "--name", "--name VALUE",
 // "--name=VALUE", "--" ending the options, and at most `maxOperands` operands ("-" is one).
 Arguments ParseArguments(std::span<const std::string_view> words,
-                         std::span<const OptionSpec> options, std::size_t maxOperands);
+                         std::span<const CommandOption> options, std::size_t maxOperands);
 
 }  // namespace kirune::cli

@@ -20,8 +20,8 @@ namespace {
 
 constexpr std::string_view kProgram = "kirune-cli";
 
-constexpr OptionSpec kSjis{"--sjis", "", "Shift_JIS bytes in and out, unconverted"};
-constexpr OptionSpec kTextOptions[] = {kSjis};
+constexpr CommandOption kSjis{"--sjis", "", "Shift_JIS bytes in and out, unconverted"};
+constexpr CommandOption kTextOptions[] = {kSjis};
 
 // The window's three commands over a file or standard input.
 template <Operation kOperation>
@@ -34,14 +34,14 @@ int RunTextCommand(const Arguments& arguments) {
 
 // A subcommand: one row of kCommands. To add one, write its handler (it gets the parsed
 // Arguments and returns the exit status; throw Failure for exit status 1), list its own
-// options in an OptionSpec array like kTextOptions, and add a row here: --help, the option
+// options in an CommandOption array like kTextOptions, and add a row here: --help, the option
 // parser and the error lines come with it.
 struct Command {
     std::string_view name;
     std::string_view usage;    // what follows the name in the usage line
     std::string_view summary;  // what it does, in a few words
     std::string_view example;  // a whole command line
-    std::span<const OptionSpec> options;
+    std::span<const CommandOption> options;
     std::size_t maxOperands;
     int (*run)(const Arguments&);
 };
@@ -80,14 +80,14 @@ void PrintHelp() {
         "Usage: kirune-cli COMMAND [OPTION]... [FILE]\n"
         "Converts between hiragana and Morse text as the Kirune window does.\n\n"
         "Commands:\n";
-    std::vector<const OptionSpec*> options;
+    std::vector<const CommandOption*> options;
     for (const Command& command : kCommands) {
         std::string line = "  ";
         line.append(command.name).append(" ").append(command.usage);
         line.resize(std::max<std::size_t>(line.size() + 2, 30), ' ');
         help.append(line).append(command.summary).append("\n");
-        for (const OptionSpec& option : command.options) {
-            const auto same = [&](const OptionSpec* o) { return o->name == option.name; };
+        for (const CommandOption& option : command.options) {
+            const auto same = [&](const CommandOption* o) { return o->name == option.name; };
             if (std::ranges::none_of(options, same)) {
                 options.push_back(&option);
             }
@@ -104,7 +104,7 @@ void PrintHelp() {
         line.resize(std::max<std::size_t>(line.size() + 2, 30), ' ');
         help.append(line).append(text).append("\n");
     };
-    for (const OptionSpec* option : options) {
+    for (const CommandOption* option : options) {
         addOption(option->name, option->valueName, option->help);
     }
     addOption("--help", "", "this help");

@@ -31,7 +31,8 @@ struct Range {
     int max;
 };
 
-int NumberOption(const Arguments& arguments, const OptionSpec& option, Range range, int fallback) {
+int NumberOption(const Arguments& arguments, const CommandOption& option, Range range,
+                 int fallback) {
     const std::optional<std::string> text = arguments.Value(option.name);
     if (!text) {
         return fallback;

@@ -6,17 +6,17 @@ namespace kirune::cli {
 
 // The options of play, wav and listen. Both halves of the program read them: kirune-cli parses
 // them, and the sound module reads their values.
-inline constexpr OptionSpec kWpm{"--wpm", "N", "character speed, 5-60 words per minute (20)"};
-inline constexpr OptionSpec kFarnsworth{"--farnsworth", "N",
-                                        "overall speed, 5 up to --wpm; gaps stretch (as --wpm)"};
-inline constexpr OptionSpec kTone{"--tone", "HZ", "tone, 300-1500 Hz (700)"};
-inline constexpr OptionSpec kOutput{"-o", "OUT.wav", "the WAV file to write (wav: required)"};
-inline constexpr OptionSpec kRate{"--rate", "HZ", "sample rate, 8000-48000 Hz (44100)"};
-inline constexpr OptionSpec kKana{"--kana", "",
-                                  "listen: print the hiragana instead of the Morse text"};
+inline constexpr CommandOption kWpm{"--wpm", "N", "character speed, 5-60 words per minute (20)"};
+inline constexpr CommandOption kFarnsworth{"--farnsworth", "N",
+                                           "overall speed, 5 up to --wpm; gaps stretch (as --wpm)"};
+inline constexpr CommandOption kTone{"--tone", "HZ", "tone, 300-1500 Hz (700)"};
+inline constexpr CommandOption kOutput{"-o", "OUT.wav", "the WAV file to write (wav: required)"};
+inline constexpr CommandOption kRate{"--rate", "HZ", "sample rate, 8000-48000 Hz (44100)"};
+inline constexpr CommandOption kKana{"--kana", "",
+                                     "listen: print the hiragana instead of the Morse text"};
 
-inline constexpr OptionSpec kPlayOptions[] = {kWpm, kFarnsworth, kTone};
-inline constexpr OptionSpec kWavOptions[] = {kOutput, kWpm, kFarnsworth, kTone, kRate};
-inline constexpr OptionSpec kListenOptions[] = {kKana};
+inline constexpr CommandOption kPlayOptions[] = {kWpm, kFarnsworth, kTone};
+inline constexpr CommandOption kWavOptions[] = {kOutput, kWpm, kFarnsworth, kTone, kRate};
+inline constexpr CommandOption kListenOptions[] = {kKana};
 
 }  // namespace kirune::cli
