@@ -79,11 +79,15 @@ class SjisReader {
   private:
     void Convert(std::size_t size, SjisText& piece) {
         const std::string_view bytes = std::string_view(waiting_).substr(0, size);
-        if (bytes_ == Bytes::kSjis) {
-            piece.append(bytes);
-        } else {
-            platform::AppendSjisOfUtf8With(TextModuleConversion(), bytes, piece);
+        if (piece.empty() &&
+            (bytes_ == Bytes::kSjis || platform::PlainAsciiLength(bytes) == size)) {
+            // Already Shift_JIS: handed on in the block it was read into.
+            piece.swap(waiting_);
+            waiting_.assign(piece, size);
+            piece.resize(size);
+            return;
         }
+        platform::AppendSjisOfUtf8With(TextModuleConversion(), bytes, piece);
         waiting_.erase(0, size);
     }
 
@@ -121,13 +125,16 @@ class SjisWriter {
 
   private:
     void WriteConverted(std::string_view sjis) {
-        if (bytes_ == Bytes::kSjis) {
-            output_.Write(sjis);
-            return;
+        if (bytes_ == Bytes::kUtf8) {
+            // ASCII is the same in UTF-8: it goes out without a copy.
+            const std::size_t ascii = platform::AsciiLength(sjis);
+            output_.Write(sjis.substr(0, ascii));
+            sjis.remove_prefix(ascii);
+            utf8_.clear();
+            platform::AppendUtf8OfSjisWith(TextModuleConversion(), sjis, utf8_);
+            sjis = utf8_;
         }
-        utf8_.clear();
-        platform::AppendUtf8OfSjisWith(TextModuleConversion(), sjis, utf8_);
-        output_.Write(utf8_);
+        output_.Write(sjis);
     }
 
     Output& output_;

@@ -102,22 +102,25 @@ std::uint64_t LoadEight(const char* bytes) {
     return word;
 }
 
-// How many bytes at the start of `text` are ASCII but CR and LF.
-std::size_t PlainAsciiRun(std::string_view text) {
+// How many bytes at the start of `text` are ASCII, stopping at CR and LF too if asked.
+template <bool kStopAtBreaks>
+std::size_t AsciiRun(std::string_view text) {
     std::size_t at = 0;
 #ifdef __SSE2__
     for (; text.size() - at >= 16; at += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
-        const __m128i breaks = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')),
-                                            _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')));
-        const auto stops = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(v, breaks)));
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+        if constexpr (kStopAtBreaks) {
+            v = _mm_or_si128(v, _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')),
+                                             _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
+        }
+        const auto stops = static_cast<unsigned>(_mm_movemask_epi8(v));
         if (stops != 0) {
             return at + static_cast<std::size_t>(std::countr_zero(stops));
         }
     }
 #endif
-    while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80 && text[at] != '\r' &&
-           text[at] != '\n') {
+    while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80 &&
+           !(kStopAtBreaks && IsLineBreakByte(text[at]))) {
         ++at;
     }
     return at;
@@ -184,7 +187,7 @@ void AppendSjisOfUtf8With(const BoxConversion& box, std::string_view utf8, SjisT
     while (at < size) {
         // ASCII but CR and LF, each byte with ASCII after it, which leaves it alone; the
         // last one waits if what follows is not ASCII.
-        std::size_t ascii = PlainAsciiRun(utf8.substr(at));
+        std::size_t ascii = PlainAsciiLength(utf8.substr(at));
         if (at + ascii < size && static_cast<unsigned char>(utf8[at + ascii]) >= 0x80 &&
             ascii > 0) {
             --ascii;
@@ -225,6 +228,14 @@ void AppendSjisOfUtf8With(const BoxConversion& box, std::string_view utf8, SjisT
         box.appendSjisOfUtf8(utf8.substr(at, end - at), out.Flushed());
         at = end;
     }
+}
+
+std::size_t PlainAsciiLength(std::string_view text) {
+    return AsciiRun<true>(text);
+}
+
+std::size_t AsciiLength(std::string_view text) {
+    return AsciiRun<false>(text);
 }
 
 std::size_t LastUtf8Cut(std::string_view utf8) {

@@ -27,6 +27,14 @@ struct BoxConversion {
 // LastUtf8Cut found, or where the text ends.
 void AppendSjisOfUtf8With(const BoxConversion& box, std::string_view utf8, SjisText& sjis);
 
+// How many bytes at the start of `text` are ASCII other than CR and LF: the same bytes in
+// UTF-8 and in Shift_JIS, converted either way.
+std::size_t PlainAsciiLength(std::string_view text);
+
+// How many bytes at the start of `text` are ASCII, which Shift_JIS keeps as they are in
+// UTF-8 (line breaks too).
+std::size_t AsciiLength(std::string_view text);
+
 // The last place where UTF-8 can be cut so that its two sides convert apart as they do
 // together: before ASCII other than a line feed, a hiragana, "、" or "。", which never join
 // the character before them (no composition, no CR LF). 0 for none.

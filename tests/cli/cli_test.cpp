@@ -101,6 +101,10 @@ class CliTest : public QObject {
         QTest::newRow("long Morse") << Morse(RandomKanaUtf8(100000, 2));
         QTest::newRow("long Morse in lines") << QByteArray::fromStdString(
             FormatForClipboard(Morse(RandomKanaUtf8(50000, 3)).toStdString()));
+        // Blocks of plain ASCII, which pass unconverted, between blocks that need converting.
+        QTest::newRow("long Morse with a few other characters")
+            << Morse(RandomKanaUtf8(30000, 6)) + "か\u3099\n" + Morse(RandomKanaUtf8(30000, 7)) +
+                   "\xF0\x9F\x98\x80" + Morse(RandomKanaUtf8(30000, 8)) + "\r";
     }
 
     void agreesWithTheWindow() {
