@@ -29,6 +29,26 @@ void Throughput(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 
+// The streamed form as kirune-cli runs it: 64 KiB pieces, each result into a block used
+// again, so that only the conversion is timed, not fresh memory.
+template <SjisText (*Input)(std::size_t), typename Streamer>
+void StreamedThroughput(benchmark::State& state) {
+    constexpr std::size_t kPiece = std::size_t{64} << 10;
+    const SjisText input = Input(static_cast<std::size_t>(state.range(0)));
+    SjisText result;
+    for (auto _ : state) {
+        Streamer streamer;
+        for (std::size_t at = 0; at < input.size(); at += kPiece) {
+            result.clear();
+            streamer.Add(std::string_view(input).substr(at, kPiece), result);
+            benchmark::DoNotOptimize(result.data());
+        }
+        result.clear();
+        streamer.Finish(result);
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
 void Memcpy(benchmark::State& state) {
     const SjisText input = RandomKana(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
@@ -48,6 +68,14 @@ BENCHMARK(Throughput<RandomKana, kirune::EncodeKana>)
 BENCHMARK(Throughput<RandomMorse, kirune::DecodeMorse>)
     ->Name("DecodeMorse")
     ->Arg(kMiB)
+    ->Arg(16 * kMiB)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(StreamedThroughput<RandomKana, kirune::KanaEncoder>)
+    ->Name("KanaEncoder")
+    ->Arg(16 * kMiB)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(StreamedThroughput<RandomMorse, kirune::MorseDecoder>)
+    ->Name("MorseDecoder")
     ->Arg(16 * kMiB)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(Throughput<RandomMorse, kirune::FormatForClipboard>)

@@ -184,6 +184,31 @@ LetterPairs ReadSignsOneByOne(std::string_view signs, std::size_t at, LetterPair
     return pairs;
 }
 
+// The letters of a 64-byte block, found before any is paired so that reading a sign never
+// waits on the pairing of the one before. A block holds at most 32 signs, and the letter left
+// unpaired from the block before comes first.
+struct BlockLetters {
+    std::array<char, kBlockBytes / 2 + 1> letters;
+    std::size_t count = 0;
+
+    // Keeps `letter` unless it is 0 (no letter), without a branch.
+    void Add(char letter) {
+        letters[count] = letter;
+        count += letter != '\0' ? 1 : 0;
+    }
+};
+
+// The letter of the sign in bits `first` to `space` (not included) of the block, or 0.
+char LetterInBlock(const BlockBytes& bytes, std::size_t first, std::size_t space) {
+    const std::size_t length = space - first;
+    const std::uint64_t symbols = ((std::uint64_t{1} << length) - 1) << first;
+    const bool readable = length <= detail::kMaxSignLength && (bytes.others & symbols) == 0;
+    // An unreadable sign looks up the key of the empty sign, which has no letter.
+    const auto key =
+        static_cast<unsigned>(((bytes.dashes & symbols) >> first) | (std::uint64_t{1} << length));
+    return detail::kLetterBySignKey[readable ? key : 1u];
+}
+
 // Appends the kana of `signs`, which end with a space (or are empty) and hold no line break.
 // The spaces, dashes and other bytes of 64 bytes are found at once, so that where each sign
 // starts does not wait for the sign before it to be read, and a sign within the block is
@@ -195,25 +220,34 @@ void AppendKana(std::string_view signs, char& unpaired, SjisText& kana) {
     std::size_t signStart = 0;
     std::size_t start = 0;
     for (; start + kBlockBytes + sizeof(std::uint64_t) <= signs.size(); start += kBlockBytes) {
+        const BlockBytes bytes = Classify(signs.data() + start);
+        std::uint64_t spaces = bytes.spaces;
+        if (spaces == 0) {
+            continue;
+        }
+        BlockLetters letters;
+        letters.Add(pairs.pending);
+        std::size_t space = static_cast<std::size_t>(std::countr_zero(spaces));
+        const std::size_t length = start + space - signStart;
+        letters.Add(length <= detail::kMaxSignLength ? LetterOf(LoadEight(signs.data() + signStart),
+                                                                static_cast<unsigned>(length))
+                                                     : '\0');
+        for (spaces &= spaces - 1; spaces != 0; spaces &= spaces - 1) {
+            const std::size_t first = space + 1;
+            space = static_cast<std::size_t>(std::countr_zero(spaces));
+            letters.Add(LetterInBlock(bytes, first, space));
+        }
+        signStart = start + space + 1;
         // A letter takes two bytes at least, a kana two letters: 2 bytes for every 4.
         pairs.out = block.MakeRoom(pairs.out, kBlockBytes / 2);
-        const BlockBytes bytes = Classify(signs.data() + start);
-        for (std::uint64_t spaces = bytes.spaces; spaces != 0; spaces &= spaces - 1) {
-            const auto space = static_cast<std::size_t>(std::countr_zero(spaces));
-            const std::size_t length = start + space - signStart;
-            if (length <= detail::kMaxSignLength && signStart >= start) {
-                const std::size_t first = signStart - start;
-                const std::uint64_t symbols = ((std::uint64_t{1} << length) - 1) << first;
-                if ((bytes.others & symbols) == 0) {
-                    pairs.Add(detail::kLetterBySignKey[(1u << length) |
-                                                       ((bytes.dashes & symbols) >> first)]);
-                }
-            } else if (length <= detail::kMaxSignLength) {
-                pairs.Add(
-                    LetterOf(LoadEight(signs.data() + signStart), static_cast<unsigned>(length)));
-            }
-            signStart = start + space + 1;
+        std::size_t i = 0;
+        for (; i + 1 < letters.count; i += 2) {
+            const std::uint16_t kana =
+                kKanaByCodes[detail::PairKey(letters.letters[i], letters.letters[i + 1])];
+            std::memcpy(pairs.out, &kana, sizeof kana);
+            pairs.out += kana != 0 ? sizeof kana : 0;
         }
+        pairs.pending = i < letters.count ? letters.letters[i] : '\0';
     }
     pairs = ReadSignsOneByOne(signs, signStart, pairs, block);
     block.Finish(pairs.out);
