@@ -184,19 +184,21 @@ LetterPairs ReadSignsOneByOne(std::string_view signs, std::size_t at, LetterPair
     return pairs;
 }
 
-// The letters of a 64-byte block, found before any is paired so that reading a sign never
-// waits on the pairing of the one before. A block holds at most 32 signs, and the letter left
-// unpaired from the block before comes first.
-struct BlockLetters {
-    std::array<char, kBlockBytes / 2 + 1> letters;
-    std::size_t count = 0;
+// Letters written one after another, each 0 (no letter) left out without a branch. Kept
+// apart from the array it writes into, as LetterPairs is, so that its end can live in a
+// register.
+struct LetterList {
+    char* end;
 
-    // Keeps `letter` unless it is 0 (no letter), without a branch.
     void Add(char letter) {
-        letters[count] = letter;
-        count += letter != '\0' ? 1 : 0;
+        *end = letter;
+        end += letter != '\0' ? 1 : 0;
     }
 };
+
+// A block holds at most 32 signs, and the letter left unpaired from the block before comes
+// first.
+using BlockLetters = std::array<char, kBlockBytes / 2 + 1>;
 
 // The letter of the sign in bits `first` to `space` (not included) of the block, or 0.
 char LetterInBlock(const BlockBytes& bytes, std::size_t first, std::size_t space) {
@@ -209,45 +211,102 @@ char LetterInBlock(const BlockBytes& bytes, std::size_t first, std::size_t space
     return detail::kLetterBySignKey[readable ? key : 1u];
 }
 
+// Pairs the letters from `first` to `last` as they come and writes each pair's kana at
+// `pairs.out`; a last letter without a partner is left pending.
+LetterPairs PairLetters(const char* first, const char* last, LetterPairs pairs) {
+    for (; last - first >= 2; first += 2) {
+        const std::uint16_t kana = kKanaByCodes[detail::PairKey(first[0], first[1])];
+        std::memcpy(pairs.out, &kana, sizeof kana);
+        pairs.out += kana != 0 ? sizeof kana : 0;
+    }
+    pairs.pending = first != last ? *first : '\0';
+    return pairs;
+}
+
+// The letter of the sign that ends before a space, by which of the seven bytes before the
+// space are spaces and which dashes (bit 6 of each for the byte just before it); the others
+// are dots. 0 when none of the seven is a space, as a sign of seven symbols or more has no
+// letter.
+constexpr auto kLetterBySevenBytes = [] {
+    std::array<char, 1u << 14> letters{};
+    for (unsigned spaces = 1; spaces < 0x80; ++spaces) {
+        const unsigned length = static_cast<unsigned>(std::countl_zero(spaces << 25));
+        for (unsigned dashes = 0; dashes < 0x80; ++dashes) {
+            const unsigned key = (dashes >> (7 - length)) | (1u << length);
+            letters[(spaces << 7) | dashes] = detail::kLetterBySignKey[key];
+        }
+    }
+    return letters;
+}();
+
+char LetterBefore(std::uint64_t spacesBefore, std::uint64_t dashesBefore) {
+    return kLetterBySevenBytes[((spacesBefore & 0x7F) << 7) | (dashesBefore & 0x7F)];
+}
+
+// Reads the signs of a block of dots, dashes and spaces only, whose signs that began in the
+// block before hold no other byte either: each sign by the seven bytes before its space,
+// without knowing where the sign before it ended.
+LetterList ReadCleanBlock(const BlockBytes& bytes, const BlockBytes& previous, LetterList letters) {
+    constexpr std::uint64_t kFirstSeven = 0x7F;
+    const std::uint64_t carriedSpaces = (bytes.spaces << 7) | (previous.spaces >> 57);
+    const std::uint64_t carriedDashes = (bytes.dashes << 7) | (previous.dashes >> 57);
+    for (std::uint64_t spaces = bytes.spaces & kFirstSeven; spaces != 0; spaces &= spaces - 1) {
+        const int space = std::countr_zero(spaces);
+        letters.Add(LetterBefore(carriedSpaces >> space, carriedDashes >> space));
+    }
+    for (std::uint64_t spaces = bytes.spaces & ~kFirstSeven; spaces != 0; spaces &= spaces - 1) {
+        const int space = std::countr_zero(spaces);
+        letters.Add(LetterBefore(bytes.spaces >> (space - 7), bytes.dashes >> (space - 7)));
+    }
+    return letters;
+}
+
+// Reads the signs of any block: each from the end of the one before, a sign that began in
+// an earlier block by its eight-byte load from `signStart`.
+LetterList ReadBlock(const BlockBytes& bytes, const char* signStart, std::size_t carried,
+                     LetterList letters) {
+    std::uint64_t spaces = bytes.spaces;
+    std::size_t space = static_cast<std::size_t>(std::countr_zero(spaces));
+    const std::size_t length = carried + space;
+    letters.Add(length <= detail::kMaxSignLength
+                    ? LetterOf(LoadEight(signStart), static_cast<unsigned>(length))
+                    : '\0');
+    for (spaces &= spaces - 1; spaces != 0; spaces &= spaces - 1) {
+        const std::size_t first = space + 1;
+        space = static_cast<std::size_t>(std::countr_zero(spaces));
+        letters.Add(LetterInBlock(bytes, first, space));
+    }
+    return letters;
+}
+
 // Appends the kana of `signs`, which end with a space (or are empty) and hold no line break.
-// The spaces, dashes and other bytes of 64 bytes are found at once, so that where each sign
-// starts does not wait for the sign before it to be read, and a sign within the block is
-// its bits of the dashes. A sign that began in an earlier block is read by its eight-byte
-// load; the last bytes, where such a load could run past the end, one sign after another.
+// The spaces, dashes and other bytes of 64 bytes are found at once, and the letters of the
+// block are found before any is paired, so that reading a sign waits neither on the sign
+// before it nor on pairing. The last bytes, where a 64-byte load could run past the end,
+// are read one sign after another.
 void AppendKana(std::string_view signs, char& unpaired, SjisText& kana) {
     KanaBlock block(kana);
     LetterPairs pairs{unpaired, block.Begin()};
     std::size_t signStart = 0;
     std::size_t start = 0;
+    // The text starts after a space.
+    BlockBytes previous{.spaces = std::uint64_t{1} << 63};
     for (; start + kBlockBytes + sizeof(std::uint64_t) <= signs.size(); start += kBlockBytes) {
         const BlockBytes bytes = Classify(signs.data() + start);
-        std::uint64_t spaces = bytes.spaces;
-        if (spaces == 0) {
-            continue;
+        if (bytes.spaces != 0) {
+            BlockLetters blockLetters;
+            LetterList letters{blockLetters.data()};
+            letters.Add(pairs.pending);
+            letters = (bytes.others | (previous.others >> 57)) == 0
+                          ? ReadCleanBlock(bytes, previous, letters)
+                          : ReadBlock(bytes, signs.data() + signStart, start - signStart, letters);
+            signStart =
+                start + kBlockBytes - static_cast<std::size_t>(std::countl_zero(bytes.spaces));
+            // A letter takes two bytes at least, a kana two letters: 2 bytes for every 4.
+            pairs.out = block.MakeRoom(pairs.out, kBlockBytes / 2);
+            pairs = PairLetters(blockLetters.data(), letters.end, pairs);
         }
-        BlockLetters letters;
-        letters.Add(pairs.pending);
-        std::size_t space = static_cast<std::size_t>(std::countr_zero(spaces));
-        const std::size_t length = start + space - signStart;
-        letters.Add(length <= detail::kMaxSignLength ? LetterOf(LoadEight(signs.data() + signStart),
-                                                                static_cast<unsigned>(length))
-                                                     : '\0');
-        for (spaces &= spaces - 1; spaces != 0; spaces &= spaces - 1) {
-            const std::size_t first = space + 1;
-            space = static_cast<std::size_t>(std::countr_zero(spaces));
-            letters.Add(LetterInBlock(bytes, first, space));
-        }
-        signStart = start + space + 1;
-        // A letter takes two bytes at least, a kana two letters: 2 bytes for every 4.
-        pairs.out = block.MakeRoom(pairs.out, kBlockBytes / 2);
-        std::size_t i = 0;
-        for (; i + 1 < letters.count; i += 2) {
-            const std::uint16_t kana =
-                kKanaByCodes[detail::PairKey(letters.letters[i], letters.letters[i + 1])];
-            std::memcpy(pairs.out, &kana, sizeof kana);
-            pairs.out += kana != 0 ? sizeof kana : 0;
-        }
-        pairs.pending = i < letters.count ? letters.letters[i] : '\0';
+        previous = bytes;
     }
     pairs = ReadSignsOneByOne(signs, signStart, pairs, block);
     block.Finish(pairs.out);

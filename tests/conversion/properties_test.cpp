@@ -61,6 +61,29 @@ TEST_F(RandomTexts, KanaSurviveEncodingThenDecoding) {
     }
 }
 
+// A sign with no letter is left out without breaking the pairs around it, wherever it falls
+// among the signs, whatever its bytes.
+TEST_F(RandomTexts, KanaSurviveSignsWithoutLettersAmongTheirs) {
+    static const std::string_view kStraySigns[] = {
+        "x ",       ".x- ",        "-..x ", "x..- ",     "-x-.-- ",
+        "-.-.-.- ", "......--.. ", " ",     "\x82\xA0 ", "/ ",
+    };
+    std::uniform_int_distribution<std::size_t> stray(0, std::size(kStraySigns) - 1);
+    for (int round = 0; round < kRounds; ++round) {
+        const SjisText kana = KanaText(Length(200));
+        const SjisText morse = EncodeKana(kana);
+        SjisText spoilt;
+        for (std::size_t at = 0, space = morse.find(' '); space != SjisText::npos;
+             at = space + 1, space = morse.find(' ', at)) {
+            spoilt.append(morse, at, space + 1 - at);
+            if (Length(4) == 0) {
+                spoilt += kStraySigns[stray(random_)];
+            }
+        }
+        ASSERT_EQ(DecodeMorse(spoilt), kana) << spoilt;
+    }
+}
+
 TEST_F(RandomTexts, ClipboardFormOfAnEncodingDecodesToTheSameKana) {
     for (int round = 0; round < kRounds; ++round) {
         const SjisText morse = EncodeKana(MixedText(Length(300), true));
