@@ -11,10 +11,11 @@ namespace kirune::cli {
 
 // Hands items from one thread to another, at most `capacity` waiting. Closing it lets the
 // receiver take what is left and then get nothing, and makes the sender's Send fail, so
-// that either side can end the other. A sender that found the channel full is woken once
-// it is half empty: waking a thread costs this machine more than converting a block, so it
-// then fills several in one go. A receiver is woken by every item, so that a slow input
-// still flows through at once.
+// that either side can end the other. Waking a thread costs more than converting a block, so
+// each side is woken only when there are several blocks for it: a waiting receiver once the
+// channel is half full, a sender that found it full once it is half empty. A sender that is
+// about to wait for its own input calls Flush, so that a slow input still flows through at
+// once.
 template <typename T>
 class Channel {
   public:
@@ -30,8 +31,23 @@ class Channel {
             return false;
         }
         items_.push_back(std::move(item));
-        changed_.notify_all();
+        if (items_.size() == (capacity_ + 1) / 2) {
+            changed_.notify_all();
+        }
         return true;
+    }
+
+    // Wakes a waiting receiver for the items there are.
+    void Flush() {
+        std::lock_guard lock(mutex_);
+        if (!items_.empty()) {
+            changed_.notify_all();
+        }
+    }
+
+    bool Empty() {
+        std::lock_guard lock(mutex_);
+        return items_.empty();
     }
 
     // Waits for an item; nothing once the channel is closed and empty.

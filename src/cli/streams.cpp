@@ -1,6 +1,8 @@
 #include "cli/streams.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,6 +24,8 @@ Input::Input(const std::optional<std::string>& file)
             throw Failure(name_, std::strerror(errno));
         }
     }
+    struct stat status {};
+    regularFile_ = fstat(fd_, &status) == 0 && S_ISREG(status.st_mode);
 }
 
 Input::~Input() {
@@ -30,7 +34,20 @@ Input::~Input() {
     }
 }
 
-std::size_t Input::ReadSome(std::string& buffer, std::size_t size) {
+// A regular file's bytes are always there to read; a pipe or terminal may have none yet.
+bool Input::WouldWait() const {
+    if (regularFile_) {
+        return false;
+    }
+    pollfd ready{.fd = fd_, .events = POLLIN, .revents = 0};
+    return poll(&ready, 1, 0) == 0;
+}
+
+std::size_t Input::ReadSome(std::string& buffer, std::size_t size,
+                            const std::function<void()>& beforeWaiting) {
+    if (beforeWaiting && WouldWait()) {
+        beforeWaiting();
+    }
     const std::size_t old = buffer.size();
     buffer.resize(old + size);
     for (;;) {

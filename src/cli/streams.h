@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -25,14 +26,19 @@ class Input {
     Input(const Input&) = delete;
     Input& operator=(const Input&) = delete;
 
-    // Appends up to `size` bytes to `buffer`; returns how many, 0 at the end.
-    std::size_t ReadSome(std::string& buffer, std::size_t size);
+    // Appends up to `size` bytes to `buffer`; returns how many, 0 at the end. Calls
+    // `beforeWaiting` first if the read has to wait for more input to come.
+    std::size_t ReadSome(std::string& buffer, std::size_t size,
+                         const std::function<void()>& beforeWaiting = {});
     // Appends everything that is left.
     void ReadAll(std::string& buffer);
 
   private:
+    bool WouldWait() const;
+
     std::string name_;
     int fd_;
+    bool regularFile_ = false;
 };
 
 // Standard output, written in whole.

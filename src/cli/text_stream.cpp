@@ -1,6 +1,7 @@
 #include "cli/text_stream.h"
 
 #include <exception>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -51,14 +52,16 @@ std::unique_ptr<Command> NewCommand(Operation operation) {
 // The input as Shift_JIS, handed on in pieces that end where the conversion allows.
 class SjisReader {
   public:
-    SjisReader(Input& input, Bytes bytes) : input_(input), bytes_(bytes) {}
+    // `beforeWaiting` is called before a read that has to wait for input.
+    SjisReader(Input& input, Bytes bytes, std::function<void()> beforeWaiting)
+        : input_(input), bytes_(bytes), beforeWaiting_(std::move(beforeWaiting)) {}
 
     // Puts the next piece into `piece`; false at the end.
     bool Next(SjisText& piece) {
         piece.clear();
         while (piece.empty()) {
             const std::size_t searched = waiting_.size();
-            if (input_.ReadSome(waiting_, kBlock) == 0) {
+            if (input_.ReadSome(waiting_, kBlock, beforeWaiting_) == 0) {
                 Convert(waiting_.size(), piece);
                 return !piece.empty();
             }
@@ -93,6 +96,7 @@ class SjisReader {
 
     Input& input_;
     Bytes bytes_;
+    std::function<void()> beforeWaiting_;
     std::string waiting_;
 };
 
@@ -185,7 +189,8 @@ void ConvertText(Input& input, Output& output, Operation operation, Bytes bytes)
 
     std::thread reader([&] {
         Guarded(readFailure, {&pieces}, [&] {
-            SjisReader sjisReader(input, bytes);
+            // About to wait for input, the command gets what was read.
+            SjisReader sjisReader(input, bytes, [&] { pieces.full.Flush(); });
             for (SjisText piece = pieces.EmptyBlock(); sjisReader.Next(piece);
                  piece = pieces.EmptyBlock()) {
                 if (!pieces.full.Send(std::move(piece))) {
@@ -208,7 +213,14 @@ void ConvertText(Input& input, Output& output, Operation operation, Bytes bytes)
         });
     });
     Guarded(commandFailure, {&pieces, &results}, [&] {
-        while (std::optional<SjisText> piece = pieces.full.Receive()) {
+        const auto nextPiece = [&] {
+            // About to wait for a piece, the writer gets what is done.
+            if (pieces.full.Empty()) {
+                results.full.Flush();
+            }
+            return pieces.full.Receive();
+        };
+        while (std::optional<SjisText> piece = nextPiece()) {
             SjisText result = results.EmptyBlock();
             command->Add(*piece, result);
             pieces.empty.Send(std::move(*piece));

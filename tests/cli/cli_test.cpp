@@ -1,6 +1,7 @@
 // kirune-cli run as a process, checked against the window's own functions on the same text:
 // what the boxes read (PlainText, ToSjis), the command, and what a box shows (FromSjis).
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -311,6 +312,23 @@ class CliTest : public QObject {
             QCOMPARE(shell.readAllStandardError(), QByteArray());
             QCOMPARE(shell.readAllStandardOutput(), QByteArray("0\n"));
         }
+    }
+
+    // Typed or piped in slowly, a line is converted as soon as it comes, not at the end.
+    void slowInputFlowsThrough() {
+        QProcess process;
+        process.start(QStringLiteral(KIRUNE_CLI), {"decode"});
+        QVERIFY(process.waitForStarted());
+        process.write("-.- .- -. .- /\n");
+        QByteArray out;
+        for (QDeadlineTimer deadline(60000); !out.contains("かな") && !deadline.hasExpired();) {
+            process.waitForReadyRead(1000);
+            out += process.readAllStandardOutput();
+        }
+        QCOMPARE(out, QByteArray("かな"));
+        process.closeWriteChannel();
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.readAllStandardOutput(), QByteArray("\n"));
     }
 
     void helpAndVersion() {
