@@ -38,6 +38,13 @@ class KanaEncoder {
 class MorseDecoder {
   public:
     void Add(std::string_view morse, SjisText& kana);
+
+    // Add in two halves, for a piece that ends with a space and follows text added so far
+    // that ends with one (or none): ReadLetters reads its signs' code letters and may run on
+    // any thread, ahead of the decoder; AddLetters then pairs them in text order.
+    static void ReadLetters(std::string_view morse, SjisText& letters);
+    void AddLetters(std::string_view letters, SjisText& kana);
+
     // What follows the last space is never read.
     void Finish(SjisText& kana);
 

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <stdexcept>
 
 #include "conversion/conversion.h"
 #include "conversion/index.h"
@@ -83,11 +84,18 @@ constexpr auto kKanaByCodes = [] {
     return kana;
 }();
 
+constexpr std::size_t kBlockBytes = 64;
+
+// Where the letters read go: each of these is kept apart from the block it writes into, so
+// that its fields can live in registers (stores of bytes through a pointer into the same
+// object would have to be assumed to change them), and is passed by value.
+//
 // Pairs letters from the first one read, as they come, and writes each pair's kana at
-// `out`. Kept apart from the block it writes into, so that both fields can live in
-// registers: stores of bytes through a pointer into the same object would have to be
-// assumed to change them.
+// `out`.
 struct LetterPairs {
+    // A kana takes two bytes, and at most 33 letters come from a block with the carried one.
+    static constexpr std::size_t kRoomPerBlock = 32;
+
     char pending;
     char* out;
 
@@ -105,12 +113,51 @@ struct LetterPairs {
         std::memcpy(out, &kana, sizeof kana);
         out += kana != 0 ? sizeof kana : 0;
     }
+
+    // The letter that goes before the next block's letters.
+    char TakeCarried() {
+        const char carried = pending;
+        pending = '\0';
+        return carried;
+    }
+
+    // Pairs the letters from `first` to `last` as they come; a last letter without a
+    // partner is left pending.
+    void AddBlock(const char* first, const char* last) {
+        for (; last - first >= 2; first += 2) {
+            const std::uint16_t kana = kKanaByCodes[detail::PairKey(first[0], first[1])];
+            std::memcpy(out, &kana, sizeof kana);
+            out += kana != 0 ? sizeof kana : 0;
+        }
+        pending = first != last ? *first : '\0';
+    }
 };
 
-// Kana gathered in a block that stays in cache, appended to the result when full.
-class KanaBlock {
+// Writes the letters at `out` as they are, to be paired later.
+struct LetterCopies {
+    static constexpr std::size_t kRoomPerBlock = kBlockBytes / 2;
+
+    char* out;
+
+    // Needs room for one letter at `out`.
+    void Add(char letter) {
+        *out = letter;
+        out += letter != '\0' ? 1 : 0;
+    }
+
+    char TakeCarried() { return '\0'; }
+
+    void AddBlock(const char* first, const char* last) {
+        const auto size = static_cast<std::size_t>(last - first);
+        std::memcpy(out, first, size);
+        out += size;
+    }
+};
+
+// Kana or letters gathered in a block that stays in cache, appended to the result when full.
+class OutputBlock {
   public:
-    explicit KanaBlock(SjisText& kana) : kana_(kana) {}
+    explicit OutputBlock(SjisText& text) : text_(text) {}
 
     char* Begin() { return block_.data(); }
 
@@ -124,15 +171,13 @@ class KanaBlock {
     }
 
     void Finish(const char* out) {
-        kana_.append(block_.data(), static_cast<std::size_t>(out - block_.data()));
+        text_.append(block_.data(), static_cast<std::size_t>(out - block_.data()));
     }
 
   private:
-    SjisText& kana_;
+    SjisText& text_;
     std::array<char, 4096> block_;
 };
-
-constexpr std::size_t kBlockBytes = 64;
 
 // What each of 64 bytes is, one bit a byte (bit i for byte i).
 struct BlockBytes {
@@ -167,8 +212,9 @@ BlockBytes Classify(const char* bytes) {
 }
 
 // Reads the signs from `at` on one after another, each ending at its space.
-LetterPairs ReadSignsOneByOne(std::string_view signs, std::size_t at, LetterPairs pairs,
-                              KanaBlock& block) {
+template <typename Letters>
+Letters ReadSignsOneByOne(std::string_view signs, std::size_t at, Letters pairs,
+                          OutputBlock& block) {
     while (at < signs.size()) {
         pairs.out = block.MakeRoom(pairs.out, sizeof(std::uint16_t));
         const std::uint64_t word = LoadEight(signs, at);
@@ -209,18 +255,6 @@ char LetterInBlock(const BlockBytes& bytes, std::size_t first, std::size_t space
     const auto key =
         static_cast<unsigned>(((bytes.dashes & symbols) >> first) | (std::uint64_t{1} << length));
     return detail::kLetterBySignKey[readable ? key : 1u];
-}
-
-// Pairs the letters from `first` to `last` as they come and writes each pair's kana at
-// `pairs.out`; a last letter without a partner is left pending.
-LetterPairs PairLetters(const char* first, const char* last, LetterPairs pairs) {
-    for (; last - first >= 2; first += 2) {
-        const std::uint16_t kana = kKanaByCodes[detail::PairKey(first[0], first[1])];
-        std::memcpy(pairs.out, &kana, sizeof kana);
-        pairs.out += kana != 0 ? sizeof kana : 0;
-    }
-    pairs.pending = first != last ? *first : '\0';
-    return pairs;
 }
 
 // The letter of the sign that ends before a space, by which of the seven bytes before the
@@ -279,14 +313,13 @@ LetterList ReadBlock(const BlockBytes& bytes, const char* signStart, std::size_t
     return letters;
 }
 
-// Appends the kana of `signs`, which end with a space (or are empty) and hold no line break.
-// The spaces, dashes and other bytes of 64 bytes are found at once, and the letters of the
-// block are found before any is paired, so that reading a sign waits neither on the sign
-// before it nor on pairing. The last bytes, where a 64-byte load could run past the end,
-// are read one sign after another.
-void AppendKana(std::string_view signs, char& unpaired, SjisText& kana) {
-    KanaBlock block(kana);
-    LetterPairs pairs{unpaired, block.Begin()};
+// Reads the letters of `signs`, which end with a space (or are empty) and hold no line
+// break, into `letters`, writing in `block`. The spaces, dashes and other bytes of 64 bytes
+// are found at once, and the letters of the block are found before any goes on, so that
+// reading a sign waits neither on the sign before it nor on pairing. The last bytes, where
+// a 64-byte load could run past the end, are read one sign after another.
+template <typename Letters>
+Letters ReadSigns(std::string_view signs, Letters letters, OutputBlock& block) {
     std::size_t signStart = 0;
     std::size_t start = 0;
     // The text starts after a space.
@@ -295,20 +328,37 @@ void AppendKana(std::string_view signs, char& unpaired, SjisText& kana) {
         const BlockBytes bytes = Classify(signs.data() + start);
         if (bytes.spaces != 0) {
             BlockLetters blockLetters;
-            LetterList letters{blockLetters.data()};
-            letters.Add(pairs.pending);
-            letters = (bytes.others | (previous.others >> 57)) == 0
-                          ? ReadCleanBlock(bytes, previous, letters)
-                          : ReadBlock(bytes, signs.data() + signStart, start - signStart, letters);
+            LetterList list{blockLetters.data()};
+            list.Add(letters.TakeCarried());
+            list = (bytes.others | (previous.others >> 57)) == 0
+                       ? ReadCleanBlock(bytes, previous, list)
+                       : ReadBlock(bytes, signs.data() + signStart, start - signStart, list);
             signStart =
                 start + kBlockBytes - static_cast<std::size_t>(std::countl_zero(bytes.spaces));
-            // A letter takes two bytes at least, a kana two letters: 2 bytes for every 4.
-            pairs.out = block.MakeRoom(pairs.out, kBlockBytes / 2);
-            pairs = PairLetters(blockLetters.data(), letters.end, pairs);
+            letters.out = block.MakeRoom(letters.out, Letters::kRoomPerBlock);
+            letters.AddBlock(blockLetters.data(), list.end);
         }
         previous = bytes;
     }
-    pairs = ReadSignsOneByOne(signs, signStart, pairs, block);
+    return ReadSignsOneByOne(signs, signStart, letters, block);
+}
+
+void AppendKana(std::string_view signs, char& unpaired, SjisText& kana) {
+    OutputBlock block(kana);
+    const LetterPairs pairs = ReadSigns(signs, LetterPairs{unpaired, block.Begin()}, block);
+    block.Finish(pairs.out);
+    unpaired = pairs.pending;
+}
+
+void AppendKanaOfLetters(std::string_view letters, char& unpaired, SjisText& kana) {
+    OutputBlock block(kana);
+    LetterPairs pairs{unpaired, block.Begin()};
+    for (std::size_t at = 0; at < letters.size(); at += kBlockBytes) {
+        pairs.out = block.MakeRoom(pairs.out, kBlockBytes);
+        for (const char letter : letters.substr(at, kBlockBytes)) {
+            pairs.Add(letter);
+        }
+    }
     block.Finish(pairs.out);
     unpaired = pairs.pending;
 }
@@ -350,6 +400,20 @@ void MorseDecoder::Add(std::string_view morse, SjisText& kana) {
     const std::size_t end = morse.rfind(' ') + 1;
     AppendKana(WithoutLineBreaks(morse.substr(0, end), joined_), unpaired_, kana);
     kept_.assign(morse.substr(end));
+}
+
+void MorseDecoder::ReadLetters(std::string_view morse, SjisText& letters) {
+    SjisText joined;
+    OutputBlock block(letters);
+    block.Finish(
+        ReadSigns(WithoutLineBreaks(morse, joined), LetterCopies{block.Begin()}, block).out);
+}
+
+void MorseDecoder::AddLetters(std::string_view letters, SjisText& kana) {
+    if (!kept_.empty()) {
+        throw std::logic_error("letters read ahead of an unfinished sign");
+    }
+    AppendKanaOfLetters(letters, unpaired_, kana);
 }
 
 void MorseDecoder::Finish(SjisText&) {

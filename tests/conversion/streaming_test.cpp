@@ -79,6 +79,38 @@ TEST_F(Streaming, DecodingInPiecesIsDecodingWhole) {
     }
 }
 
+// Pieces that begin and end right after a space may have their letters read ahead, on their
+// own, and paired later: the text is cut after random spaces, and every other piece is read
+// ahead while the others go through Add.
+TEST_F(Streaming, DecodingWithLettersReadAheadIsDecodingWhole) {
+    for (int round = 0; round < kRounds; ++round) {
+        const SjisText text = RandomText() + RandomText();
+        MorseDecoder decoder;
+        SjisText kana;
+        bool readAhead = random_() % 2 == 0;
+        std::size_t at = 0;
+        for (std::size_t space = text.find(' '); space != SjisText::npos;
+             space = text.find(' ', space + 1)) {
+            if (random_() % 3 != 0) {
+                continue;
+            }
+            const std::string_view piece = std::string_view(text).substr(at, space + 1 - at);
+            if (readAhead) {
+                SjisText letters;
+                MorseDecoder::ReadLetters(piece, letters);
+                decoder.AddLetters(letters, kana);
+            } else {
+                decoder.Add(piece, kana);
+            }
+            readAhead = !readAhead;
+            at = space + 1;
+        }
+        decoder.Add(std::string_view(text).substr(at), kana);
+        decoder.Finish(kana);
+        ASSERT_EQ(kana, DecodeMorse(text)) << testing::PrintToString(text);
+    }
+}
+
 // Long texts too, so that lines are cut at the width and not only at existing breaks.
 TEST_F(Streaming, FormattingInPiecesIsFormattingWhole) {
     for (int round = 0; round < kRounds; ++round) {
