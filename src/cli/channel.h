@@ -45,9 +45,10 @@ class Channel {
         }
     }
 
-    bool Empty() {
+    // How many items are waiting.
+    std::size_t Size() {
         std::lock_guard lock(mutex_);
-        return items_.empty();
+        return items_.size();
     }
 
     // Waits for an item; nothing once the channel is closed and empty.

@@ -2,15 +2,12 @@
 
 #include <exception>
 #include <functional>
-#include <initializer_list>
-#include <memory>
 #include <optional>
 #include <thread>
 
 #include "cli/channel.h"
+#include "cli/text_commands.h"
 #include "cli/text_module.h"
-#include "clipboard/format.h"
-#include "conversion/conversion.h"
 
 namespace kirune::cli {
 
@@ -18,36 +15,6 @@ namespace {
 
 // Blocks of this size stay in the second-level cache with their results.
 constexpr std::size_t kBlock = std::size_t{64} << 10;
-
-// A command over a text that comes in pieces.
-class Command {
-  public:
-    virtual ~Command() = default;
-    virtual void Add(std::string_view text, SjisText& result) = 0;
-    virtual void Finish(SjisText& result) = 0;
-};
-
-template <typename Streamer>
-class Streamed : public Command {
-  public:
-    void Add(std::string_view text, SjisText& result) override { streamer_.Add(text, result); }
-    void Finish(SjisText& result) override { streamer_.Finish(result); }
-
-  private:
-    Streamer streamer_;
-};
-
-std::unique_ptr<Command> NewCommand(Operation operation) {
-    switch (operation) {
-        case Operation::kEncode:
-            return std::make_unique<Streamed<KanaEncoder>>();
-        case Operation::kDecode:
-            return std::make_unique<Streamed<MorseDecoder>>();
-        case Operation::kFormat:
-            break;
-    }
-    return std::make_unique<Streamed<ClipboardFormatter>>();
-}
 
 // The input as Shift_JIS, handed on in pieces that end where the conversion allows.
 class SjisReader {
@@ -151,28 +118,31 @@ class SjisWriter {
 // the same few blocks are filled again and their memory stays warm.
 constexpr std::size_t kBlocksInFlight = 8;
 
+template <typename Block>
 struct Lane {
-    Channel<SjisText> full{kBlocksInFlight};
+    Channel<Block> full{kBlocksInFlight};
     // Room for every block there can be: sending one back never waits.
-    Channel<SjisText> empty{4 * kBlocksInFlight};
+    Channel<Block> empty{4 * kBlocksInFlight};
 
-    SjisText EmptyBlock() {
-        SjisText block = empty.TryReceive().value_or(SjisText());
+    Block EmptyBlock() {
+        Block block = empty.TryReceive().value_or(Block());
         block.clear();
         return block;
     }
 };
 
+// The reader helps the command with a piece when half the lane waits for it: the command
+// has fallen behind.
+constexpr std::size_t kPiecesWaitingForHelp = kBlocksInFlight / 2;
+
 // Runs `work` and keeps what it throws; closes `lanes` when it ends, so the others stop too.
-template <typename Work>
-void Guarded(std::exception_ptr& failure, std::initializer_list<Lane*> lanes, Work work) {
+template <typename Work, typename... Lanes>
+void Guarded(std::exception_ptr& failure, Work work, Lanes*... lanes) {
     try {
         work();
     } catch (...) {
         failure = std::current_exception();
-        for (Lane* lane : lanes) {
-            lane->full.Close();
-        }
+        (lanes->full.Close(), ...);
     }
 }
 
@@ -183,57 +153,73 @@ void Guarded(std::exception_ptr& failure, std::initializer_list<Lane*> lanes, Wo
 // with one of the others, which take less each.
 void ConvertText(Input& input, Output& output, Operation operation, Bytes bytes) {
     const std::unique_ptr<Command> command = NewCommand(operation);
-    Lane pieces;
-    Lane results;
+    Lane<Piece> pieces;
+    Lane<SjisText> results;
     std::exception_ptr readFailure, commandFailure, writeFailure;
 
     std::thread reader([&] {
-        Guarded(readFailure, {&pieces}, [&] {
-            // About to wait for input, the command gets what was read.
-            SjisReader sjisReader(input, bytes, [&] { pieces.full.Flush(); });
-            for (SjisText piece = pieces.EmptyBlock(); sjisReader.Next(piece);
-                 piece = pieces.EmptyBlock()) {
-                if (!pieces.full.Send(std::move(piece))) {
-                    return;
+        Guarded(
+            readFailure,
+            [&] {
+                // About to wait for input, the command gets what was read.
+                SjisReader sjisReader(input, bytes, [&] { pieces.full.Flush(); });
+                for (Piece piece = pieces.EmptyBlock(); sjisReader.Next(piece.text);
+                     piece = pieces.EmptyBlock()) {
+                    if (pieces.full.Size() >= kPiecesWaitingForHelp) {
+                        Piece ahead = pieces.EmptyBlock();
+                        if (command->WorkAhead(piece.text, ahead)) {
+                            std::swap(piece, ahead);
+                        }
+                        pieces.empty.Send(std::move(ahead));
+                    }
+                    if (!pieces.full.Send(std::move(piece))) {
+                        return;
+                    }
                 }
-            }
-        });
+            },
+            &pieces);
         pieces.full.Close();
     });
     std::thread writer([&] {
-        Guarded(writeFailure, {&pieces, &results}, [&] {
-            SjisWriter sjisWriter(output, bytes);
-            while (std::optional<SjisText> result = results.full.Receive()) {
-                sjisWriter.Write(*result);
-                results.empty.Send(std::move(*result));
-            }
-            if (commandFailure == nullptr && readFailure == nullptr) {
-                sjisWriter.Finish();
-            }
-        });
+        Guarded(
+            writeFailure,
+            [&] {
+                SjisWriter sjisWriter(output, bytes);
+                while (std::optional<SjisText> result = results.full.Receive()) {
+                    sjisWriter.Write(*result);
+                    results.empty.Send(std::move(*result));
+                }
+                if (commandFailure == nullptr && readFailure == nullptr) {
+                    sjisWriter.Finish();
+                }
+            },
+            &pieces, &results);
     });
-    Guarded(commandFailure, {&pieces, &results}, [&] {
-        const auto nextPiece = [&] {
-            // About to wait for a piece, the writer gets what is done.
-            if (pieces.full.Empty()) {
-                results.full.Flush();
+    Guarded(
+        commandFailure,
+        [&] {
+            const auto nextPiece = [&] {
+                // About to wait for a piece, the writer gets what is done.
+                if (pieces.full.Size() == 0) {
+                    results.full.Flush();
+                }
+                return pieces.full.Receive();
+            };
+            while (std::optional<Piece> piece = nextPiece()) {
+                SjisText result = results.EmptyBlock();
+                command->Add(*piece, result);
+                pieces.empty.Send(std::move(*piece));
+                if (!results.full.Send(std::move(result))) {
+                    return;
+                }
             }
-            return pieces.full.Receive();
-        };
-        while (std::optional<SjisText> piece = nextPiece()) {
-            SjisText result = results.EmptyBlock();
-            command->Add(*piece, result);
-            pieces.empty.Send(std::move(*piece));
-            if (!results.full.Send(std::move(result))) {
-                return;
+            if (readFailure == nullptr) {
+                SjisText result = results.EmptyBlock();
+                command->Finish(result);
+                results.full.Send(std::move(result));
             }
-        }
-        if (readFailure == nullptr) {
-            SjisText result = results.EmptyBlock();
-            command->Finish(result);
-            results.full.Send(std::move(result));
-        }
-    });
+        },
+        &pieces, &results);
     results.full.Close();
     writer.join();
     pieces.full.Close();
