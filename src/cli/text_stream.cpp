@@ -118,16 +118,34 @@ class SjisWriter {
 // the same few blocks are filled again and their memory stays warm.
 constexpr std::size_t kBlocksInFlight = 8;
 
+void Reserve(SjisText& block, std::size_t bytes) {
+    block.reserve(bytes);
+}
+
+void Reserve(Piece& block, std::size_t bytes) {
+    block.text.reserve(bytes);
+}
+
 template <typename Block>
 struct Lane {
+    // A new block has room for `blockBytes` from the start: growing it step by step would
+    // touch fresh memory at every step.
+    explicit Lane(std::size_t blockBytes) : blockBytes(blockBytes) {}
+
+    std::size_t blockBytes;
     Channel<Block> full{kBlocksInFlight};
     // Room for every block there can be: sending one back never waits.
     Channel<Block> empty{4 * kBlocksInFlight};
 
     Block EmptyBlock() {
-        Block block = empty.TryReceive().value_or(Block());
-        block.clear();
-        return block;
+        std::optional<Block> block = empty.TryReceive();
+        if (!block) {
+            Block fresh;
+            Reserve(fresh, blockBytes);
+            return fresh;
+        }
+        block->clear();
+        return std::move(*block);
     }
 };
 
@@ -153,8 +171,9 @@ void Guarded(std::exception_ptr& failure, Work work, Lanes*... lanes) {
 // with one of the others, which take less each.
 void ConvertText(Input& input, Output& output, Operation operation, Bytes bytes) {
     const std::unique_ptr<Command> command = NewCommand(operation);
-    Lane<Piece> pieces;
-    Lane<SjisText> results;
+    Lane<Piece> pieces(kBlock);
+    // Room for the signs of a block of kana.
+    Lane<SjisText> results(4 * kBlock);
     std::exception_ptr readFailure, commandFailure, writeFailure;
 
     std::thread reader([&] {
