@@ -1,8 +1,8 @@
 // Conversions of a text that comes in pieces, as kirune-cli reads and writes it: the pieces'
 // results joined must be the whole text's, byte for byte, however the text is cut. Covers
 // KanaEncoder, MorseDecoder and ClipboardFormatter against EncodeKana, DecodeMorse and
-// FormatForClipboard, and UTF-8 to Shift_JIS
-// and back against the boxes' own path.
+// FormatForClipboard, kirune-cli's decoding with letters read ahead on every other piece,
+// and UTF-8 to Shift_JIS and back against the boxes' own path.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/text_commands.h"
 #include "clipboard/format.h"
 #include "conversion/conversion.h"
 #include "platform/text_encoding.h"
@@ -55,6 +56,25 @@ SjisText Streamed(std::string_view text, PieceSizes sizes) {
     return out;
 }
 
+// kirune-cli's decoding, with the letters of every other piece read ahead where it can be.
+SjisText DecodedWithLettersReadAhead(std::string_view text, PieceSizes sizes) {
+    const auto decoding = kirune::cli::NewCommand(kirune::cli::Operation::kDecode);
+    SjisText out;
+    bool readAhead = false;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::string_view part = text.substr(at, std::min(sizes.Next(), text.size() - at));
+        at += part.size();
+        kirune::cli::Piece piece;
+        readAhead = !readAhead;
+        if (!readAhead || !decoding->WorkAhead(part, piece)) {
+            piece.text = part;
+        }
+        decoding->Add(piece, out);
+    }
+    decoding->Finish(out);
+    return out;
+}
+
 // Reads `text` in pieces, converting up to the last cut `lastCut` finds each time.
 template <typename Convert, typename LastCut>
 std::string InPieces(std::string_view text, PieceSizes sizes, Convert convert, LastCut lastCut) {
@@ -83,7 +103,7 @@ void Check(const char* property, std::string_view text, const std::string& strea
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     FuzzedDataProvider data(bytes, size);
-    const int operation = data.ConsumeIntegralInRange(0, 4);
+    const int operation = data.ConsumeIntegralInRange(0, 5);
     const PieceSizes sizes(data.ConsumeIntegral<std::uint32_t>(),
                            data.ConsumeIntegralInRange<std::size_t>(1, 80));
     const std::string text = TextSource(data, kAlphabet).TakeRest();
@@ -107,6 +127,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
             Check("formatting in pieces is formatting whole", text,
                   Streamed<kirune::ClipboardFormatter>(text, sizes),
                   kirune::FormatForClipboard(text));
+            break;
+        case 4:
+            Check("decoding with letters read ahead is decoding whole", text,
+                  DecodedWithLettersReadAhead(text, sizes), kirune::DecodeMorse(text));
             break;
         default:
             Check("Shift_JIS in pieces writes as the whole", text,
