@@ -168,7 +168,8 @@ void Guarded(std::exception_ptr& failure, Work work, Lanes*... lanes) {
 
 // Three threads joined by lanes of blocks: reading the input and converting it to Shift_JIS,
 // the command, and converting and writing the result. On two cores the command shares one
-// with one of the others, which take less each.
+// with one of the others, which take less each; a command that falls behind gets help from
+// the reader where it can share its work.
 void ConvertText(Input& input, Output& output, Operation operation, Bytes bytes) {
     const std::unique_ptr<Command> command = NewCommand(operation);
     Lane<Piece> pieces(kBlock);
