@@ -2,7 +2,11 @@
 // /dev/null, and its Morse text decoded to /dev/null, wall time from start to exit of the
 // process, beside a memcpy of the same 32 MiB in the same run.
 //
-//   kirune_cli_bench PROGRAM [RUNS]     PROGRAM is the kirune-cli to measure (RUNS: 9)
+//   kirune_cli_bench PROGRAM [RUNS] [EARLIER]
+//
+// PROGRAM is the kirune-cli to measure (RUNS: 9). EARLIER, another kirune-cli, runs in turns
+// with it, so that a change is judged on the same moments of the machine, whose own speed
+// drifts by a quarter within minutes; the ratios are the medians of each pair of runs.
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -71,6 +75,28 @@ double RunOnce(const char* program, const char* command, const std::string& file
     return seconds;
 }
 
+// The median of a[i] / b[i].
+double MedianRatio(const std::vector<double>& a, const std::vector<double>& b) {
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        ratios.push_back(a[i] / b[i]);
+    }
+    return Median(ratios);
+}
+
+// One program's runs: wall and CPU seconds of each.
+struct Timings {
+    std::vector<double> encode, decode, encodeCpu, decodeCpu;
+
+    void Run(const char* program, const std::string& kanaFile, const std::string& morseFile) {
+        double cpu = 0;
+        encode.push_back(RunOnce(program, "encode", kanaFile, cpu));
+        encodeCpu.push_back(cpu);
+        decode.push_back(RunOnce(program, "decode", morseFile, cpu));
+        decodeCpu.push_back(cpu);
+    }
+};
+
 // A copy into fresh memory, as a program that reads a file whole pays for it.
 double MemcpyOnce(const std::string& source) {
     const auto start = std::chrono::steady_clock::now();
@@ -112,11 +138,12 @@ double LoadAverage() {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s PROGRAM [RUNS]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s PROGRAM [RUNS] [EARLIER]\n", argv[0]);
         return 2;
     }
     const char* program = argv[1];
     const int runs = argc > 2 ? std::atoi(argv[2]) : 9;
+    const char* earlierProgram = argc > 3 ? argv[3] : nullptr;
 
     // Every kana of the table takes three bytes of UTF-8.
     const std::size_t kana = kFileBytes / 3;
@@ -131,14 +158,14 @@ int main(int argc, char** argv) {
     Write(kanaFile, text);
     Write(morseFile, kirune::EncodeKana(kirune::bench::RandomKana(kana * 2)) + "\n");
 
-    std::vector<double> encode, decode, copy, warmCopy, encodeCpu, decodeCpu;
+    Timings timings, earlier;
+    std::vector<double> copy, warmCopy;
     std::string warm(text.size(), '\0');
     for (int run = 0; run < runs; ++run) {
-        double cpu = 0;
-        encode.push_back(RunOnce(program, "encode", kanaFile, cpu));
-        encodeCpu.push_back(cpu);
-        decode.push_back(RunOnce(program, "decode", morseFile, cpu));
-        decodeCpu.push_back(cpu);
+        timings.Run(program, kanaFile, morseFile);
+        if (earlierProgram != nullptr) {
+            earlier.Run(earlierProgram, kanaFile, morseFile);
+        }
         copy.push_back(MemcpyOnce(text));
         warmCopy.push_back(WarmMemcpyOnce(text, warm));
     }
@@ -155,8 +182,15 @@ int main(int argc, char** argv) {
     };
     report("memcpy (fresh memory)", Median(copy), 0);
     report("memcpy (warm memory)", Median(warmCopy), 0);
-    report("encode", Median(encode), Median(encodeCpu));
-    report("decode", Median(decode), Median(decodeCpu));
+    report("encode", Median(timings.encode), Median(timings.encodeCpu));
+    report("decode", Median(timings.decode), Median(timings.decodeCpu));
+    if (earlierProgram != nullptr) {
+        report("encode, earlier", Median(earlier.encode), Median(earlier.encodeCpu));
+        report("decode, earlier", Median(earlier.decode), Median(earlier.decodeCpu));
+        std::printf("time / earlier's, paired: encode %.3f, decode %.3f\n",
+                    MedianRatio(timings.encode, earlier.encode),
+                    MedianRatio(timings.decode, earlier.decode));
+    }
     unlink(kanaFile.c_str());
     unlink(morseFile.c_str());
     rmdir(folder);
