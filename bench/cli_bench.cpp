@@ -162,9 +162,17 @@ int main(int argc, char** argv) {
     std::vector<double> copy, warmCopy;
     std::string warm(text.size(), '\0');
     for (int run = 0; run < runs; ++run) {
-        timings.Run(program, kanaFile, morseFile);
+        // Which goes first changes every round: the first of a pair runs a few per cent
+        // slower, after the copies below.
+        const bool programFirst = run % 2 == 0 || earlierProgram == nullptr;
+        if (programFirst) {
+            timings.Run(program, kanaFile, morseFile);
+        }
         if (earlierProgram != nullptr) {
             earlier.Run(earlierProgram, kanaFile, morseFile);
+        }
+        if (!programFirst) {
+            timings.Run(program, kanaFile, morseFile);
         }
         copy.push_back(MemcpyOnce(text));
         warmCopy.push_back(WarmMemcpyOnce(text, warm));

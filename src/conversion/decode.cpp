@@ -354,10 +354,14 @@ void AppendKanaOfLetters(std::string_view letters, char& unpaired, SjisText& kan
     OutputBlock block(kana);
     LetterPairs pairs{unpaired, block.Begin()};
     for (std::size_t at = 0; at < letters.size(); at += kBlockBytes) {
+        const std::string_view some = letters.substr(at, kBlockBytes);
         pairs.out = block.MakeRoom(pairs.out, kBlockBytes);
-        for (const char letter : letters.substr(at, kBlockBytes)) {
-            pairs.Add(letter);
+        const char* first = some.data();
+        // A pending letter pairs with the first one; the rest pair among themselves.
+        if (pairs.pending != '\0') {
+            pairs.Add(*first++);
         }
+        pairs.AddBlock(first, some.data() + some.size());
     }
     block.Finish(pairs.out);
     unpaired = pairs.pending;
