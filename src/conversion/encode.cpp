@@ -60,10 +60,6 @@ void AppendSigns(std::string_view text, SjisText& morse) {
     morse.append(block.data(), used);
 }
 
-bool IsLineBreakByte(char byte) {
-    return byte == '\r' || byte == '\n';
-}
-
 // The last place at or after `from` where the text can be cut so that its two sides
 // encode apart as they do together: at a character start, with no kana window and no line
 // break across it. 0 for none; the last byte always waits for the next.

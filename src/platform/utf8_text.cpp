@@ -69,10 +69,6 @@ std::size_t DirectUtf8Length(std::string_view utf8, std::size_t at) {
     return DirectKanaAt(utf8, at) != 0 ? 3 : 0;
 }
 
-bool IsLineBreakByte(char byte) {
-    return byte == '\r' || byte == '\n';
-}
-
 // Whether the character at `at` leaves the one before it as it is: ASCII (a line break
 // too, which is no part of the character before) or a directly converted kana, none of
 // which composes with what precedes it. The end of the text counts as one.

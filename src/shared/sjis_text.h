@@ -14,6 +14,11 @@ constexpr bool IsLeadByte(unsigned char byte) {
     return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
 }
 
+// CR or LF, the bytes of a line break.
+constexpr bool IsLineBreakByte(char byte) {
+    return byte == '\r' || byte == '\n';
+}
+
 // Whether a character starts at `at` of a text that starts with one: the byte after one that
 // cannot lead a character ends a character, and from there the lead bytes pair up.
 bool StartsCharacter(std::string_view text, std::size_t at);
