@@ -1,13 +1,12 @@
 #include "cli/listen_command.h"
 
 #include <QCoreApplication>
-#include <QTimer>
-#include <atomic>
 #include <csignal>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "cli/interruption.h"
 #include "cli/sound_options.h"
 #include "cli/streams.h"
 #include "conversion/conversion.h"
@@ -53,12 +52,6 @@ std::string Kana(const std::string& morse) {
     return platform::FromSjis(DecodeMorse(morse)).toStdString();
 }
 
-std::atomic<bool> interrupted{false};
-
-extern "C" void OnListenInterrupt(int) {
-    interrupted = true;
-}
-
 // The microphone until Ctrl+C: each piece of Morse text is printed as it is heard (the
 // kana, which come in pairs of letters, only at the end).
 int ListenOnMicrophone(const Arguments& arguments, bool kana) {
@@ -82,16 +75,7 @@ int ListenOnMicrophone(const Arguments& arguments, bool kana) {
                      });
     QObject::connect(&input, &platform::SoundInput::finished, &application,
                      [] { QCoreApplication::exit(0); });
-    std::signal(SIGINT, OnListenInterrupt);
-    std::signal(SIGTERM, OnListenInterrupt);
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, &application, [&] {
-        if (interrupted) {
-            watch.stop();
-            input.Stop();
-        }
-    });
-    watch.start(20);
+    const Interruption interruption({SIGINT, SIGTERM}, [&] { input.Stop(); });
     input.Start();
     if (QCoreApplication::exec() != 0) {
         throw Failure("listen", failure);

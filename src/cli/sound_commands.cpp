@@ -2,8 +2,6 @@
 
 #include <QCoreApplication>
 #include <QString>
-#include <QTimer>
-#include <atomic>
 #include <charconv>
 #include <csignal>
 #include <cstdio>
@@ -11,6 +9,7 @@
 #include <iostream>
 #include <memory>
 
+#include "cli/interruption.h"
 #include "cli/sound_options.h"
 #include "cli/streams.h"
 #include "platform/sound_output.h"
@@ -88,12 +87,6 @@ std::string Duration(std::int64_t seconds) {
            std::to_string(seconds % 60) + " s";
 }
 
-std::atomic<bool> interrupted{false};
-
-extern "C" void OnInterrupt(int) {
-    interrupted = true;
-}
-
 // Leaves at once, whatever a thread stuck in an unanswering sound server is doing.
 [[noreturn]] void Leave(int status) {
     std::cout.flush();
@@ -112,29 +105,19 @@ int RunPlay(const Arguments& arguments) {
     }
     QCoreApplication application(*arguments.argc, arguments.argv);
     platform::SoundOutput output;
-    int status = 0;
     QObject::connect(&output, &platform::SoundOutput::finished, &application,
-                     [&] { QCoreApplication::exit(interrupted ? kInterrupted : 0); });
+                     [] { QCoreApplication::exit(Interruption::Happened() ? kInterrupted : 0); });
     QObject::connect(&output, &platform::SoundOutput::failed, &application,
                      [&](platform::SoundFailure failure) {
                          std::cerr << "kirune-cli: play: " << Describe(failure) << "\n";
                          Leave(1);
                      });
-    std::signal(SIGINT, OnInterrupt);
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, &application, [&] {
-        if (interrupted) {
-            watch.stop();
-            output.Stop();
-        }
-    });
-    watch.start(10);
+    const Interruption interruption({SIGINT}, [&] { output.Stop(); });
     output.Play([morse, settings](int sampleRate) {
         return ToneGenerator(std::make_unique<MorseKeying>(morse, settings.timing),
                              ToneFor(settings.timing, settings.tone, sampleRate));
     });
-    status = QCoreApplication::exec();
-    Leave(status);
+    Leave(QCoreApplication::exec());
 }
 
 int RunWav(const Arguments& arguments) {
