@@ -12,7 +12,6 @@
 
 #include "conversion/conversion.h"
 #include "sound/morse_listener.h"
-#include "sound/wav.h"
 #include "support/case_name.h"
 #include "support/sjis.h"
 #include "support/test_sound.h"
@@ -113,15 +112,8 @@ INSTANTIATE_TEST_SUITE_P(SoundFile, SoundFileFormatTest, testing::ValuesIn(kForm
 // The WAV file Kirune saves of an Encode result reads back as that result.
 TEST(SoundFileTest, ReadsKirunesOwnWav) {
     const SjisText morse = EncodeKana(test::Sjis("きょうは、はれ。"));
-    const MorseTiming timing{25, 25};
-    const ToneSettings settings = ToneFor(timing, 700, kWavDefaultRate);
-    MorseKeying keying(morse, timing);
-    WavWriter writer(ToneGenerator(std::make_unique<MorseKeying>(morse, timing), settings),
-                     kWavDefaultRate, ToneGenerator::Length(keying, settings));
-    std::vector<unsigned char> bytes;
-    for (std::string_view piece = writer.Next(); !piece.empty(); piece = writer.Next()) {
-        bytes.insert(bytes.end(), piece.begin(), piece.end());
-    }
+    const std::string wav = test::KiruneWav(morse);
+    std::vector<unsigned char> bytes(wav.begin(), wav.end());
     SoundFileReader reader(std::move(bytes), "kirune.wav");
     EXPECT_EQ(DecodeReader(reader), morse);
 }

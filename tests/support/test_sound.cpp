@@ -8,6 +8,7 @@
 
 #include "sound/keying.h"
 #include "sound/tone.h"
+#include "sound/wav.h"
 
 namespace kirune::test {
 namespace {
@@ -101,6 +102,20 @@ std::vector<float> MakeTestSound(std::string_view morse, const SoundConditions& 
         samples[n] = float(sample);
     }
     return samples;
+}
+
+std::string KiruneWav(std::string_view morse) {
+    const MorseTiming timing{25, 25};
+    const ToneSettings settings = ToneFor(timing, 700, kWavDefaultRate);
+    MorseKeying keying(SjisText(morse), timing);
+    WavWriter writer(
+        ToneGenerator(std::make_unique<MorseKeying>(SjisText(morse), timing), settings),
+        kWavDefaultRate, ToneGenerator::Length(keying, settings));
+    std::string bytes;
+    for (std::string_view piece = writer.Next(); !piece.empty(); piece = writer.Next()) {
+        bytes += piece;
+    }
+    return bytes;
 }
 
 std::string RandomMorseText(std::size_t letters, std::uint32_t seed) {

@@ -26,6 +26,10 @@ struct SoundConditions {
 // conditions say: each step's length, the level, the tone and added white noise.
 std::vector<float> MakeTestSound(std::string_view morse, const SoundConditions& conditions);
 
+// The WAV file Kirune's Save WAV writes of Morse text at 25 WPM and 700 Hz, at the default
+// rate.
+std::string KiruneWav(std::string_view morse);
+
 // Random Morse text of `letters` letters from the table (a-z, comma, full stop), in words
 // of 1 to 7 letters, in the format the decoder writes.
 std::string RandomMorseText(std::size_t letters, std::uint32_t seed);

@@ -23,8 +23,8 @@
 #include "conversion/conversion.h"
 #include "platform/clipboard.h"
 #include "platform/text_box.h"
-#include "sound/wav.h"
 #include "support/sjis.h"
+#include "support/test_sound.h"
 
 Q_DECLARE_METATYPE(kirune::TOperations)
 
@@ -73,18 +73,10 @@ TOperations TestOperations() {
     return operations;
 }
 
-// Kirune's own WAV file of Morse text at 25 WPM.
 void WriteKiruneWav(const QString& path, const SjisText& morse) {
-    const MorseTiming timing{25, 25};
-    const ToneSettings settings = ToneFor(timing, 700, kWavDefaultRate);
-    MorseKeying keying(morse, timing);
-    WavWriter writer(ToneGenerator(std::make_unique<MorseKeying>(morse, timing), settings),
-                     kWavDefaultRate, ToneGenerator::Length(keying, settings));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    for (std::string_view piece = writer.Next(); !piece.empty(); piece = writer.Next()) {
-        file.write(piece.data(), qint64(piece.size()));
-    }
+    file.write(QByteArray::fromStdString(test::KiruneWav(morse)));
 }
 
 // What an error box showed, read while it was up.
