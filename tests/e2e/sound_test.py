@@ -171,10 +171,7 @@ class Window(SoundTestCase):
         # While the sound thread waits for the server, the window answers at once.
         self.assertEqual(kirune.text_of(MORSE_BOX), KANA)
         self.assertIsNone(self.error_box())
-        box = wait_for("the error box", self.error_box, deadline=FAILURE_LIMIT + 20)
-        self.desktop.xdotool("windowfocus", "--sync", box)
-        self.desktop.key("Return")
-        wait_for("the error box to close", lambda: self.error_box() is None)
+        self.close_error_box()
         # The thread still waiting for the server does not hold up the program's end.
         self.desktop.close_window(kirune.window)
         self.assertEqual(wait_for("kirune to end", kirune.process.poll,
@@ -185,13 +182,17 @@ class Window(SoundTestCase):
         kirune = self.start_kirune(env={"PULSE_SERVER": "unix:" + missing})
         kirune.paste_into(MORSE_BOX, KANA)
         kirune.press(PLAY)
+        self.close_error_box()
+        # The window still answers: its Morse text can be copied.
+        self.desktop.xdotool("windowfocus", "--sync", kirune.window)
+        self.assertEqual(kirune.text_of(MORSE_BOX), KANA)
+
+    def close_error_box(self):
+        """Waits for the error box that a failure to play brings up, and closes it."""
         box = wait_for("the error box", self.error_box, deadline=FAILURE_LIMIT + 20)
         self.desktop.xdotool("windowfocus", "--sync", box)
         self.desktop.key("Return")
         wait_for("the error box to close", lambda: self.error_box() is None)
-        # The window still answers: its Morse text can be copied.
-        self.desktop.xdotool("windowfocus", "--sync", kirune.window)
-        self.assertEqual(kirune.text_of(MORSE_BOX), KANA)
 
     def error_box(self):
         found = self.desktop.run("xdotool", "search", "--onlyvisible", "--name", "^Kirune$",
