@@ -19,18 +19,6 @@ namespace kirune::cli {
 
 namespace {
 
-constexpr std::size_t kBlockFrames = 1 << 16;
-
-std::string DecodeFile(SoundFileReader& reader) {
-    MorseListener listener(reader.SampleRate());
-    std::vector<float> block;
-    for (reader.Read(block, kBlockFrames); !block.empty(); reader.Read(block, kBlockFrames)) {
-        listener.Process(block);
-    }
-    listener.Finish();
-    return listener.TakeText();
-}
-
 std::string HeardInFile(const std::string& operand) {
     try {
         if (operand == "-") {
@@ -39,10 +27,10 @@ std::string HeardInFile(const std::string& operand) {
             input.ReadAll(bytes);
             SoundFileReader reader(std::vector<unsigned char>(bytes.begin(), bytes.end()),
                                    "standard input");
-            return DecodeFile(reader);
+            return *ListenToFile(reader);
         }
         SoundFileReader reader(operand);
-        return DecodeFile(reader);
+        return *ListenToFile(reader);
     } catch (const SoundFileError& error) {
         throw Failure(error.File(), error.Reason());
     }

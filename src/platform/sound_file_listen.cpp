@@ -1,11 +1,8 @@
 #include "platform/sound_file_listen.h"
 
-#include <vector>
-
 #include "platform/error_box.h"
 #include "platform/progress_task.h"
 #include "platform/text_encoding.h"
-#include "sound/morse_listener.h"
 #include "sound/sound_file.h"
 
 namespace kirune::platform {
@@ -18,23 +15,14 @@ struct Heard {
     std::optional<QString> error;
 };
 
-constexpr std::size_t kBlockFrames = 1 << 15;
-
 void Listen(const std::string& path, TaskProgress& progress, Heard& heard) {
     try {
         SoundFileReader reader(path);
         progress.total = static_cast<std::int64_t>(reader.Frames());
-        MorseListener listener(reader.SampleRate());
-        std::vector<float> block;
-        for (reader.Read(block, kBlockFrames); !block.empty(); reader.Read(block, kBlockFrames)) {
-            if (progress.cancelled) {
-                return;
-            }
-            listener.Process(block);
-            progress.done += static_cast<std::int64_t>(block.size());
-        }
-        listener.Finish();
-        heard.morse = listener.TakeText();
+        heard.morse = ListenToFile(reader, [&progress](std::size_t framesDone) {
+            progress.done = static_cast<std::int64_t>(framesDone);
+            return !progress.cancelled;
+        });
     } catch (const SoundFileError& error) {
         heard.error =
             QStringLiteral("音声ファイルを読めません: %1: %2")

@@ -135,4 +135,21 @@ void SoundFileReader::Fail(const std::string& reason) const {
     throw SoundFileError(name_, reason);
 }
 
+std::optional<std::string> ListenToFile(SoundFileReader& reader,
+                                        const std::function<bool(std::size_t)>& carryOn) {
+    constexpr std::size_t kBlockFrames = std::size_t{1} << 15;
+    MorseListener listener(reader.SampleRate());
+    std::vector<float> block;
+    std::size_t done = 0;
+    for (reader.Read(block, kBlockFrames); !block.empty(); reader.Read(block, kBlockFrames)) {
+        listener.Process(block);
+        done += block.size();
+        if (!carryOn(done)) {
+            return std::nullopt;
+        }
+    }
+    listener.Finish();
+    return listener.TakeText();
+}
+
 }  // namespace kirune

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -62,5 +64,11 @@ class SoundFileReader {
     std::size_t frames_ = 0;
     std::vector<float> interleaved_;
 };
+
+// The Morse text MorseListener hears in the whole file. After each block `carryOn` is told how
+// many frames are done, and ends the listening, with nothing heard, by returning false.
+std::optional<std::string> ListenToFile(
+    SoundFileReader& reader,
+    const std::function<bool(std::size_t framesDone)>& carryOn = [](std::size_t) { return true; });
 
 }  // namespace kirune

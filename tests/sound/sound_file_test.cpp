@@ -53,16 +53,6 @@ void WriteWithLibsndfile(const std::string& path, int format, int rate, int chan
     sf_close(file);
 }
 
-std::string DecodeReader(SoundFileReader& reader) {
-    MorseListener decoder(reader.SampleRate());
-    std::vector<float> block;
-    for (reader.Read(block, 3000); !block.empty(); reader.Read(block, 3000)) {
-        decoder.Process(block);
-    }
-    decoder.Finish();
-    return decoder.TakeText();
-}
-
 std::vector<unsigned char> FileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -101,9 +91,9 @@ TEST_P(SoundFileFormatTest, ReadsTheSignsFromAPathAndFromBytes) {
 
     SoundFileReader fromPath(file.Path());
     EXPECT_EQ(fromPath.SampleRate(), c.rate);
-    EXPECT_EQ(DecodeReader(fromPath), kMorse);
+    EXPECT_EQ(*ListenToFile(fromPath), kMorse);
     SoundFileReader fromBytes(FileBytes(file.Path()), "-");
-    EXPECT_EQ(DecodeReader(fromBytes), kMorse);
+    EXPECT_EQ(*ListenToFile(fromBytes), kMorse);
 }
 
 INSTANTIATE_TEST_SUITE_P(SoundFile, SoundFileFormatTest, testing::ValuesIn(kFormatCases),
@@ -115,7 +105,7 @@ TEST(SoundFileTest, ReadsKirunesOwnWav) {
     const std::string wav = test::KiruneWav(morse);
     std::vector<unsigned char> bytes(wav.begin(), wav.end());
     SoundFileReader reader(std::move(bytes), "kirune.wav");
-    EXPECT_EQ(DecodeReader(reader), morse);
+    EXPECT_EQ(*ListenToFile(reader), morse);
 }
 
 std::string ErrorOf(auto open) {
