@@ -29,15 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
             Fail("an opened file has a rate the decoder takes",
                  {Bytes("input", input), Number("rate", std::size_t(reader.SampleRate()))});
         }
-        kirune::MorseListener decoder(reader.SampleRate());
-        std::vector<float> block;
-        std::size_t frames = 0;
-        for (reader.Read(block, 4096); !block.empty() && frames < kMostFrames;
-             reader.Read(block, 4096)) {
-            frames += block.size();
-            decoder.Process(block);
-        }
-        decoder.Finish();
+        kirune::ListenToFile(reader,
+                             [](std::size_t framesDone) { return framesDone < kMostFrames; });
     } catch (const kirune::SoundFileError&) {
     }
     return 0;

@@ -12,7 +12,6 @@
 #include "conversion/conversion.h"
 #include "platform/sound_input.h"
 #include "platform/text_encoding.h"
-#include "sound/morse_listener.h"
 #include "sound/sound_file.h"
 
 namespace kirune::cli {
