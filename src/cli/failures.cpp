@@ -1,6 +1,7 @@
 #include "cli/failures.h"
 
 #include <cstdio>
+#include <exception>
 #include <iostream>
 #include <new>
 #include <string>
@@ -33,6 +34,11 @@ int RunReportingFailures(const std::function<int()>& command) {
         return 0;
     } catch (const std::bad_alloc&) {
         PrintError("out of memory");
+        return 1;
+    } catch (const std::exception& error) {
+        // Anything else the library throws (a thread that cannot start, a broken invariant)
+        // is still a failure with its one line, not a crash.
+        PrintError(error.what());
         return 1;
     }
 }

@@ -293,6 +293,26 @@ class CliTest : public QObject {
                  QByteArray("kirune-cli: standard output: No space left on device\n"));
     }
 
+    // Thread stacks larger than the address space left: the conversion's threads cannot
+    // start, which is a failure like any other, not a crash.
+    void threadThatCannotStart() {
+#ifdef KIRUNE_SANITIZED
+        QSKIP("the sanitizers reserve more address space at start than the limit leaves");
+#endif
+        QProcess shell;
+        shell.start("bash", {"-c", QStringLiteral("ulimit -s 4000000 && ulimit -v 2000000 && "
+                                                  "printf 'かな' | '%1' encode")
+                                       .arg(KIRUNE_CLI)});
+        QVERIFY(shell.waitForFinished(60000));
+        const QByteArray err = shell.readAllStandardError();
+        QCOMPARE(shell.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(shell.exitCode(), 1);
+        QVERIFY2(err.startsWith("kirune-cli: ") && err.count('\n') == 1 && err.endsWith('\n') &&
+                     err.contains("Resource temporarily unavailable"),
+                 err.constData());
+        QCOMPARE(shell.readAllStandardOutput(), QByteArray());
+    }
+
     // The reader leaves after a few bytes: no message, and no failure status.
     void closedPipeEndsQuietly() {
         QTemporaryDir dir;
