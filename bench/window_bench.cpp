@@ -27,7 +27,7 @@
 #include "Main.h"
 #include "conversion/conversion.h"
 #include "conversion/tables.h"
-#include "platform/text_box.h"
+#include "qt/desktop/text_box.h"
 #include "random_texts.h"
 
 namespace {

@@ -2,8 +2,8 @@
 #include <cstdlib>
 
 #include "Main.h"
-#include "platform/application.h"
-#include "platform/sound_output.h"
+#include "qt/desktop/application.h"
+#include "qt/audio/sound_output.h"
 
 int main(int argc, char* argv[]) {
     kirune::platform::Application application(argc, argv);

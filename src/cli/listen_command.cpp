@@ -10,7 +10,7 @@
 #include "cli/sound_options.h"
 #include "cli/streams.h"
 #include "conversion/conversion.h"
-#include "platform/sound_input.h"
+#include "qt/audio/sound_input.h"
 #include "platform/text_encoding.h"
 #include "sound/sound_file.h"
 

@@ -12,7 +12,7 @@
 #include "cli/interruption.h"
 #include "cli/sound_options.h"
 #include "cli/streams.h"
-#include "platform/sound_output.h"
+#include "qt/audio/sound_output.h"
 #include "platform/text_encoding.h"
 #include "platform/wav_file.h"
 #include "sound/keying.h"

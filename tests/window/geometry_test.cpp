@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "Main.h"
-#include "platform/text_box.h"
+#include "qt/desktop/text_box.h"
 
 namespace kirune {
 

@@ -21,8 +21,8 @@
 
 #include "Main.h"
 #include "conversion/conversion.h"
-#include "platform/clipboard.h"
-#include "platform/text_box.h"
+#include "qt/desktop/clipboard.h"
+#include "qt/desktop/text_box.h"
 #include "support/sjis.h"
 #include "support/test_sound.h"
 

@@ -1,7 +1,7 @@
-#include "platform/wav_export.h"
+#include "qt/desktop/wav_export.h"
 
-#include "platform/error_box.h"
-#include "platform/progress_task.h"
+#include "qt/desktop/error_box.h"
+#include "qt/desktop/progress_task.h"
 #include "platform/text_encoding.h"
 
 namespace kirune::platform {

@@ -1,4 +1,4 @@
-#include "platform/ibus_input_method.h"
+#include "qt/input_method/ibus_input_method.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -10,8 +10,8 @@
 #include <optional>
 #include <utility>
 
-#include "platform/dbus_calls.h"
-#include "platform/ibus_engines.h"
+#include "qt/input_method/dbus_calls.h"
+#include "qt/input_method/ibus_engines.h"
 
 namespace kirune::platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/dbus_calls.h"
+#include "qt/input_method/dbus_calls.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>

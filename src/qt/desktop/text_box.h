@@ -15,7 +15,7 @@ enum class InputMode {
 // A multi-line text box read and written as Shift_JIS: lines wrap on screen without
 // becoming line breaks, the vertical scroll bar is always there, Tab moves the focus on,
 // and the program sets no length limit. Lines of any length stay quick to show and edit:
-// a long line is held in several blocks (platform/long_lines.h), so the box's text is
+// a long line is held in several blocks (qt/desktop/long_lines.h), so the box's text is
 // what ReadSjis and the clipboard give, not toPlainText().
 class TextBox : public QPlainTextEdit {
     Q_OBJECT

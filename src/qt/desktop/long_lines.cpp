@@ -1,4 +1,4 @@
-#include "platform/long_lines.h"
+#include "qt/desktop/long_lines.h"
 
 #include <QTextBlock>
 #include <QTextBoundaryFinder>

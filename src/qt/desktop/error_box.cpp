@@ -1,4 +1,4 @@
-#include "platform/error_box.h"
+#include "qt/desktop/error_box.h"
 
 #include <QMessageBox>
 #include <new>

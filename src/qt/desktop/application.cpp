@@ -1,8 +1,8 @@
-#include "platform/application.h"
+#include "qt/desktop/application.h"
 
 #include <exception>
 
-#include "platform/error_box.h"
+#include "qt/desktop/error_box.h"
 
 namespace kirune::platform {
 

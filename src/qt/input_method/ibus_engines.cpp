@@ -1,4 +1,4 @@
-#include "platform/ibus_engines.h"
+#include "qt/input_method/ibus_engines.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 namespace kirune::platform {
 
 // Asks the desktop's input method to open in its native (hiragana) mode for the focused
-// box. Talks to IBus when the program types through it (platform/ibus_input_method.h),
+// box. Talks to IBus when the program types through it (qt/input_method/ibus_input_method.h),
 // else to fcitx5 over the session bus when it runs; does nothing, without waiting, where no
 // input method framework that can be asked is running. Returns at once: the requests run
 // from the event loop.

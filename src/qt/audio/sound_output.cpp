@@ -1,4 +1,4 @@
-#include "platform/sound_output.h"
+#include "qt/audio/sound_output.h"
 
 #include <QAudioDevice>
 #include <QAudioSink>

@@ -1,4 +1,4 @@
-#include "platform/dialog_keys.h"
+#include "qt/desktop/dialog_keys.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "platform/sound_input.h"
+#include "qt/audio/sound_input.h"
 
 #include <QAudioDevice>
 #include <QAudioFormat>

@@ -1,4 +1,4 @@
-#include "platform/progress_task.h"
+#include "qt/desktop/progress_task.h"
 
 #include <QEventLoop>
 #include <QProgressDialog>
@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "platform/error_box.h"
+#include "qt/desktop/error_box.h"
 
 namespace kirune::platform {
 

@@ -1,4 +1,4 @@
-#include "platform/text_box.h"
+#include "qt/desktop/text_box.h"
 
 #include <QKeyEvent>
 #include <QMimeData>
@@ -10,9 +10,9 @@
 #include <memory>
 #include <utility>
 
-#include "platform/clipboard.h"
-#include "platform/input_method.h"
-#include "platform/long_lines.h"
+#include "qt/desktop/clipboard.h"
+#include "qt/input_method/input_method.h"
+#include "qt/desktop/long_lines.h"
 #include "platform/text_encoding.h"
 
 namespace kirune::platform {

@@ -1,4 +1,4 @@
-#include "platform/design_scale.h"
+#include "qt/desktop/design_scale.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "platform/application.h"
+#include "qt/desktop/application.h"
 
 #include <QMessageBox>
 #include <QPushButton>

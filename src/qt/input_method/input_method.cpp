@@ -1,4 +1,4 @@
-#include "platform/input_method.h"
+#include "qt/input_method/input_method.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -6,8 +6,8 @@
 #include <QTimer>
 #include <chrono>
 
-#include "platform/dbus_calls.h"
-#include "platform/ibus_input_method.h"
+#include "qt/input_method/dbus_calls.h"
+#include "qt/input_method/ibus_input_method.h"
 
 namespace kirune::platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/text_box.h"
+#include "qt/desktop/text_box.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -8,7 +8,7 @@
 #include <QTextBlock>
 #include <memory>
 
-#include "platform/long_lines.h"
+#include "qt/desktop/long_lines.h"
 #include "platform/text_encoding.h"
 
 Q_DECLARE_METATYPE(kirune::platform::InputMode)

@@ -1,7 +1,7 @@
-#include "platform/sound_file_listen.h"
+#include "qt/desktop/sound_file_listen.h"
 
-#include "platform/error_box.h"
-#include "platform/progress_task.h"
+#include "qt/desktop/error_box.h"
+#include "qt/desktop/progress_task.h"
 #include "platform/text_encoding.h"
 #include "sound/sound_file.h"
 
