@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <exception>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -11,7 +12,8 @@ namespace kirune::cli {
 
 // Hands items from one thread to another, at most `capacity` waiting. Closing it lets the
 // receiver take what is left and then get nothing, and makes the sender's Send fail, so
-// that either side can end the other. Waking a thread costs more than converting a block, so
+// that either side can end the other; the sender closes it with the failure that ended it,
+// if one did, for the receiver to pass on. Waking a thread costs more than converting a block, so
 // each side is woken only when there are several blocks for it: a waiting receiver once the
 // channel is half full, a sender that found it full once it is half empty. A sender that is
 // about to wait for its own input calls Flush, so that a slow input still flows through at
@@ -64,10 +66,22 @@ class Channel {
         return Take();
     }
 
-    void Close() {
+    // Ends the channel, with `failure` if it is the first to close it.
+    void Close(std::exception_ptr failure = nullptr) {
         std::lock_guard lock(mutex_);
-        closed_ = true;
+        if (!closed_) {
+            closed_ = true;
+            failure_ = std::move(failure);
+        }
         changed_.notify_all();
+    }
+
+    // Once Receive gives nothing: throws the failure the channel was closed with, if any.
+    void RethrowFailure() {
+        std::lock_guard lock(mutex_);
+        if (failure_ != nullptr) {
+            std::rethrow_exception(failure_);
+        }
     }
 
   private:
@@ -88,6 +102,7 @@ class Channel {
     std::condition_variable changed_;
     std::deque<T> items_;
     bool closed_ = false;
+    std::exception_ptr failure_;
 };
 
 }  // namespace kirune::cli

@@ -3,6 +3,7 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 #include "cli/channel.h"
@@ -153,102 +154,118 @@ struct Lane {
 // has fallen behind.
 constexpr std::size_t kPiecesWaitingForHelp = kBlocksInFlight / 2;
 
-// Runs `work` and keeps what it throws; closes `lanes` when it ends, so the others stop too.
-template <typename Work, typename... Lanes>
-void Guarded(std::exception_ptr& failure, Work work, Lanes*... lanes) {
-    try {
-        work();
-    } catch (...) {
-        failure = std::current_exception();
-        (lanes->full.Close(), ...);
+// Does part of the command's work on `piece` ahead, where the command can share it.
+void WorkAhead(const Command& command, Piece& piece, Lane<Piece>& pieces) {
+    Piece ahead = pieces.EmptyBlock();
+    if (command.WorkAhead(piece.text, ahead)) {
+        std::swap(piece, ahead);
+    }
+    pieces.empty.Send(std::move(ahead));
+}
+
+// The first stage: the input, converted to Shift_JIS, into pieces.
+void ReadPieces(Input& input, Bytes bytes, const Command& command, Lane<Piece>& pieces) {
+    // About to wait for input, the command gets what was read.
+    SjisReader reader(input, bytes, [&] { pieces.full.Flush(); });
+    for (Piece piece = pieces.EmptyBlock(); reader.Next(piece.text); piece = pieces.EmptyBlock()) {
+        if (pieces.full.Size() >= kPiecesWaitingForHelp) {
+            WorkAhead(command, piece, pieces);
+        }
+        if (!pieces.full.Send(std::move(piece))) {
+            return;  // the command has stopped
+        }
     }
 }
 
+// The next piece, or nothing after the last. About to wait for one, the writer gets what is
+// done.
+std::optional<Piece> NextPiece(Lane<Piece>& pieces, Lane<SjisText>& results) {
+    if (pieces.full.Size() == 0) {
+        results.full.Flush();
+    }
+    return pieces.full.Receive();
+}
+
+// The second stage: the command over the pieces, finished once the reader has read all.
+void RunCommand(Command& command, Lane<Piece>& pieces, Lane<SjisText>& results) {
+    while (std::optional<Piece> piece = NextPiece(pieces, results)) {
+        SjisText result = results.EmptyBlock();
+        command.Add(*piece, result);
+        pieces.empty.Send(std::move(*piece));
+        if (!results.full.Send(std::move(result))) {
+            return;  // the writer has stopped
+        }
+    }
+    pieces.full.RethrowFailure();
+    SjisText result = results.EmptyBlock();
+    command.Finish(result);
+    results.full.Send(std::move(result));
+}
+
+// The third stage: the results, converted back, to the output, ended once the command has
+// finished.
+void WriteResults(Output& output, Bytes bytes, Lane<SjisText>& results) {
+    SjisWriter writer(output, bytes);
+    while (std::optional<SjisText> result = results.full.Receive()) {
+        writer.Write(*result);
+        results.empty.Send(std::move(*result));
+    }
+    results.full.RethrowFailure();
+    writer.Finish();
+}
+
+// What `work` throws, or nothing.
+template <typename Work>
+std::exception_ptr FailureOf(Work work) {
+    try {
+        work();
+    } catch (...) {
+        return std::current_exception();
+    }
+    return nullptr;
+}
+
+std::jthread StartThread(std::function<void()> work) {
+    try {
+        return std::jthread(std::move(work));
+    } catch (const std::system_error& error) {
+        throw Failure("cannot start a thread", error.code().message());
+    }
+}
+
+// Closes a lane's channel on the way out, so that the stage on its far side stops waiting
+// before its thread is joined. Once the stages have ended, it is closed already.
+template <typename Block>
+struct CloseOnLeaving {
+    Channel<Block>& channel;
+    ~CloseOnLeaving() { channel.Close(); }
+};
+
 }  // namespace
 
-// Three threads joined by lanes of blocks: reading the input and converting it to Shift_JIS,
-// the command, and converting and writing the result. On two cores the command shares one
-// with one of the others, which take less each; a command that falls behind gets help from
-// the reader where it can share its work.
+// Three stages on three threads, joined by lanes of blocks: reading the input and converting
+// it to Shift_JIS, the command, and converting and writing the result. On two cores the
+// command shares one with one of the others, which take less each; a command that falls
+// behind gets help from the reader where it can share its work. A stage that ends closes
+// its input lane, so that the stage before stops sending, and its output lane with the
+// failure that ended it (its own or one passed on), so that the stage after stops and passes
+// it on: the last one throws it.
 void ConvertText(Input& input, Output& output, Operation operation, Bytes bytes) {
     const std::unique_ptr<Command> command = NewCommand(operation);
     Lane<Piece> pieces(kBlock);
     // Room for the signs of a block of kana.
     Lane<SjisText> results(4 * kBlock);
-    std::exception_ptr readFailure, commandFailure, writeFailure;
-
-    std::thread reader([&] {
-        Guarded(
-            readFailure,
-            [&] {
-                // About to wait for input, the command gets what was read.
-                SjisReader sjisReader(input, bytes, [&] { pieces.full.Flush(); });
-                for (Piece piece = pieces.EmptyBlock(); sjisReader.Next(piece.text);
-                     piece = pieces.EmptyBlock()) {
-                    if (pieces.full.Size() >= kPiecesWaitingForHelp) {
-                        Piece ahead = pieces.EmptyBlock();
-                        if (command->WorkAhead(piece.text, ahead)) {
-                            std::swap(piece, ahead);
-                        }
-                        pieces.empty.Send(std::move(ahead));
-                    }
-                    if (!pieces.full.Send(std::move(piece))) {
-                        return;
-                    }
-                }
-            },
-            &pieces);
+    const std::jthread reader = StartThread(
+        [&] { pieces.full.Close(FailureOf([&] { ReadPieces(input, bytes, *command, pieces); })); });
+    const CloseOnLeaving stopReader{pieces.full};
+    const std::jthread commander = StartThread([&] {
+        const std::exception_ptr failure =
+            FailureOf([&] { RunCommand(*command, pieces, results); });
         pieces.full.Close();
+        results.full.Close(failure);
     });
-    std::thread writer([&] {
-        Guarded(
-            writeFailure,
-            [&] {
-                SjisWriter sjisWriter(output, bytes);
-                while (std::optional<SjisText> result = results.full.Receive()) {
-                    sjisWriter.Write(*result);
-                    results.empty.Send(std::move(*result));
-                }
-                if (commandFailure == nullptr && readFailure == nullptr) {
-                    sjisWriter.Finish();
-                }
-            },
-            &pieces, &results);
-    });
-    Guarded(
-        commandFailure,
-        [&] {
-            const auto nextPiece = [&] {
-                // About to wait for a piece, the writer gets what is done.
-                if (pieces.full.Size() == 0) {
-                    results.full.Flush();
-                }
-                return pieces.full.Receive();
-            };
-            while (std::optional<Piece> piece = nextPiece()) {
-                SjisText result = results.EmptyBlock();
-                command->Add(*piece, result);
-                pieces.empty.Send(std::move(*piece));
-                if (!results.full.Send(std::move(result))) {
-                    return;
-                }
-            }
-            if (readFailure == nullptr) {
-                SjisText result = results.EmptyBlock();
-                command->Finish(result);
-                results.full.Send(std::move(result));
-            }
-        },
-        &pieces, &results);
-    results.full.Close();
-    writer.join();
-    pieces.full.Close();
-    reader.join();
-    for (const std::exception_ptr& failure : {writeFailure, readFailure, commandFailure}) {
-        if (failure != nullptr) {
-            std::rethrow_exception(failure);
-        }
-    }
+    const CloseOnLeaving stopCommand{results.full};
+    WriteResults(output, bytes, results);
 }
 
 }  // namespace kirune::cli
