@@ -1,5 +1,7 @@
 #include "shared/error_message.h"
 
+#include <new>
+
 namespace kirune {
 
 namespace {
@@ -23,6 +25,15 @@ SjisText WithFullStop(const SjisText& message) {
     }
     const auto lead = static_cast<unsigned char>(LastCharacter(message).front());
     return lead > '.' ? message + "." : message;
+}
+
+SjisText MessageFor(const std::exception& failure) {
+    if (dynamic_cast<const std::bad_alloc*>(&failure) != nullptr) {
+        // メモリが足りません
+        return WithFullStop(
+            "\x83\x81\x83\x82\x83\x8A\x82\xAA\x91\xAB\x82\xE8\x82\xDC\x82\xB9\x82\xF1");
+    }
+    return WithFullStop(failure.what());
 }
 
 }  // namespace kirune

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <stdexcept>
 
 #include "shared/sjis_text.h"
@@ -19,5 +20,9 @@ class Error : public std::runtime_error {
 // last character, compared byte by byte, is no greater than "." (so ".", "!", "," and ")"
 // end it already). A double-byte last character always gets one.
 SjisText WithFullStop(const SjisText& message);
+
+// What the error box says of a failure: running out of memory as "メモリが足りません." (in
+// Shift_JIS), any other failure its own message, with the full stop above.
+SjisText MessageFor(const std::exception& failure);
 
 }  // namespace kirune
