@@ -257,14 +257,14 @@ void ConvertText(Input& input, Output& output, Operation operation, Bytes bytes)
     Lane<SjisText> results(4 * kBlock);
     const std::jthread reader = StartThread(
         [&] { pieces.full.Close(FailureOf([&] { ReadPieces(input, bytes, *command, pieces); })); });
-    const CloseOnLeaving stopReader{pieces.full};
+    const CloseOnLeaving<Piece> stopReader{pieces.full};
     const std::jthread commander = StartThread([&] {
         const std::exception_ptr failure =
             FailureOf([&] { RunCommand(*command, pieces, results); });
         pieces.full.Close();
         results.full.Close(failure);
     });
-    const CloseOnLeaving stopCommand{results.full};
+    const CloseOnLeaving<SjisText> stopCommand{results.full};
     WriteResults(output, bytes, results);
 }
 
