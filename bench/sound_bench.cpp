@@ -5,16 +5,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QDir>
-#include <QTemporaryDir>
+#include <filesystem>
 #include <memory>
 #include <string>
 
-#include "platform/wav_file.h"
 #include "random_texts.h"
 #include "sound/keying.h"
 #include "sound/tone.h"
 #include "sound/wav.h"
+#include "sound_file/wav_file.h"
 
 namespace {
 
@@ -31,8 +30,7 @@ SjisText HourOfParis() {
 
 double SoundSeconds(const SjisText& morse, const MorseTiming& timing) {
     MorseKeying keying(morse, timing);
-    return static_cast<double>(ToneGenerator::Length(keying, ToneFor(timing, 700, 44100))) /
-           44100;
+    return static_cast<double>(ToneGenerator::Length(keying, ToneFor(timing, 700, 44100))) / 44100;
 }
 
 void WavBytes(benchmark::State& state) {
@@ -51,22 +49,23 @@ void WavBytes(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(bytes);
     }
-    state.counters["x_real_time"] = benchmark::Counter(
-        SoundSeconds(morse, timing) * static_cast<double>(state.iterations()),
-        benchmark::Counter::kIsRate);
+    state.counters["x_real_time"] =
+        benchmark::Counter(SoundSeconds(morse, timing) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate);
 }
 
 void WavFile(benchmark::State& state) {
-    const QTemporaryDir dir;
-    platform::WavJob job{QDir(dir.path()).filePath(QStringLiteral("hour.wav")), HourOfParis(),
-                         MorseTiming{}, 700, kWavDefaultRate};
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / "kirune-sound-bench-hour.wav";
+    const WavJob job{path.string(), HourOfParis(), MorseTiming{}, 700, kWavDefaultRate};
     for (auto _ : state) {
-        const platform::WavOutcome outcome =
-            platform::WriteWavFile(job, [](std::int64_t, std::int64_t) { return true; });
-        if (outcome.result != platform::WavOutcome::Result::Written) {
+        const WavOutcome outcome =
+            WriteWavFile(job, [](std::int64_t, std::int64_t) { return true; });
+        if (outcome.result != WavOutcome::Result::Written) {
             state.SkipWithError("the file was not written");
         }
     }
+    std::filesystem::remove(path);
     state.counters["x_real_time"] = benchmark::Counter(
         SoundSeconds(job.morse, job.timing) * static_cast<double>(state.iterations()),
         benchmark::Counter::kIsRate);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "sound/morse_listener.h"
-#include "sound/sound_file.h"
+#include "sound_file/sound_file.h"
 #include "support/check.h"
 
 namespace {

@@ -1,5 +1,6 @@
 #include "Main.h"
 
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -295,7 +296,7 @@ void TfrmMain::btnSaveWavClick() {
     if (path.isEmpty()) {
         return;
     }
-    platform::ExportWav(this, {path, std::move(morse), Timing(),
+    platform::ExportWav(this, {QFile::encodeName(path).toStdString(), std::move(morse), Timing(),
                                static_cast<double>(seTone->value()), kWavDefaultRate});
 }
 

@@ -12,7 +12,7 @@
 #include "conversion/conversion.h"
 #include "qt/audio/sound_input.h"
 #include "platform/text_encoding.h"
-#include "sound/sound_file.h"
+#include "sound_file/sound_file.h"
 
 namespace kirune::cli {
 

@@ -14,9 +14,9 @@
 #include "cli/streams.h"
 #include "qt/audio/sound_output.h"
 #include "platform/text_encoding.h"
-#include "platform/wav_file.h"
 #include "sound/keying.h"
 #include "sound/wav.h"
+#include "sound_file/wav_file.h"
 
 namespace kirune::cli {
 
@@ -127,20 +127,19 @@ int RunWav(const Arguments& arguments) {
     }
     const SoundSettings settings = ReadSettings(arguments);
     const int rate = NumberOption(arguments, kRate, {kWavMinRate, kWavMaxRate}, kWavDefaultRate);
-    platform::WavJob job{QString::fromStdString(*out), ReadMorse(arguments), settings.timing,
-                         static_cast<double>(settings.tone), rate};
-    const platform::WavOutcome outcome =
-        platform::WriteWavFile(job, [](std::int64_t, std::int64_t) { return true; });
+    const WavJob job{*out, ReadMorse(arguments), settings.timing,
+                     static_cast<double>(settings.tone), rate};
+    const WavOutcome outcome = WriteWavFile(job, [](std::int64_t, std::int64_t) { return true; });
     switch (outcome.result) {
-        case platform::WavOutcome::Result::Written:
-        case platform::WavOutcome::Result::Cancelled:
+        case WavOutcome::Result::Written:
+        case WavOutcome::Result::Cancelled:
             return 0;
-        case platform::WavOutcome::Result::TooLong:
+        case WavOutcome::Result::TooLong:
             throw Failure(*out, "the sound is longer than a WAV file holds at " +
                                     std::to_string(rate) + " Hz (" + Duration(WavMaxSeconds(rate)) +
                                     ")");
-        case platform::WavOutcome::Result::Failed:
-            throw Failure(*out, outcome.error.toStdString());
+        case WavOutcome::Result::Failed:
+            throw Failure(*out, outcome.error);
     }
     return 0;
 }

@@ -3,7 +3,7 @@
 #include "qt/desktop/error_box.h"
 #include "qt/desktop/progress_task.h"
 #include "platform/text_encoding.h"
-#include "sound/sound_file.h"
+#include "sound_file/sound_file.h"
 
 namespace kirune::platform {
 

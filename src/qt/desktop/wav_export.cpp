@@ -1,5 +1,7 @@
 #include "qt/desktop/wav_export.h"
 
+#include <QFile>
+
 #include "qt/desktop/error_box.h"
 #include "qt/desktop/progress_task.h"
 #include "platform/text_encoding.h"
@@ -20,7 +22,8 @@ QString TooLongMessage(int sampleRate) {
 }
 
 QString FailedMessage(const WavJob& job, const QString& why) {
-    return QStringLiteral("WAV ファイルを書けません: %1: %2").arg(job.path, why);
+    return QStringLiteral("WAV ファイルを書けません: %1: %2")
+        .arg(QFile::decodeName(job.path.c_str()), why);
 }
 
 }  // namespace
@@ -45,7 +48,7 @@ void ExportWav(QWidget* parent, const WavJob& job) {
             ShowErrorBox(parent, ToSjis(TooLongMessage(job.sampleRate)));
             break;
         case WavOutcome::Result::Failed:
-            ShowErrorBox(parent, ToSjis(FailedMessage(job, outcome.error)));
+            ShowErrorBox(parent, ToSjis(FailedMessage(job, QString::fromLocal8Bit(outcome.error))));
             break;
     }
 }

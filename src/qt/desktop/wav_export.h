@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/wav_file.h"
+#include "sound_file/wav_file.h"
 
 class QWidget;
 

@@ -1,10 +1,8 @@
-#include "sound/sound_file.h"
+#include "sound_file/sound_file.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -14,25 +12,13 @@
 #include "sound/morse_listener.h"
 #include "support/case_name.h"
 #include "support/sjis.h"
+#include "support/temp_folder.h"
 #include "support/test_sound.h"
 
 namespace kirune {
 namespace {
 
 constexpr const char* kMorse = "-.- .- -. .- / .... .- .-. ..- /";
-
-// A file of the test's own in a folder of its own, removed with it.
-class TempFile {
-  public:
-    explicit TempFile(const std::string& name)
-        : path_(std::filesystem::temp_directory_path() /
-                ("kirune-sound-file-" + std::to_string(getpid()) + "-" + name)) {}
-    ~TempFile() { std::filesystem::remove(path_); }
-    std::string Path() const { return path_.string(); }
-
-  private:
-    std::filesystem::path path_;
-};
 
 void WriteWithLibsndfile(const std::string& path, int format, int rate, int channels,
                          const std::vector<float>& mono) {
@@ -85,14 +71,15 @@ TEST_P(SoundFileFormatTest, ReadsTheSignsFromAPathAndFromBytes) {
     const FormatCase& c = GetParam();
     test::SoundConditions conditions;
     conditions.sampleRate = c.rate;
-    TempFile file(test::CaseName{}(testing::TestParamInfo<FormatCase>(c, 0)));
-    WriteWithLibsndfile(file.Path(), c.format, c.rate, c.channels,
+    const test::TempFolder folder;
+    const std::string file = folder.Path("sound");
+    WriteWithLibsndfile(file, c.format, c.rate, c.channels,
                         test::MakeTestSound(kMorse, conditions));
 
-    SoundFileReader fromPath(file.Path());
+    SoundFileReader fromPath(file);
     EXPECT_EQ(fromPath.SampleRate(), c.rate);
     EXPECT_EQ(*ListenToFile(fromPath), kMorse);
-    SoundFileReader fromBytes(FileBytes(file.Path()), "-");
+    SoundFileReader fromBytes(FileBytes(file), "-");
     EXPECT_EQ(*ListenToFile(fromBytes), kMorse);
 }
 
@@ -127,19 +114,21 @@ TEST(SoundFileTest, ErrorsNameTheFileAndTheReason) {
               }),
               "notes.txt: Format not recognised");
 
-    TempFile slow("4000.wav");
-    WriteWithLibsndfile(slow.Path(), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 4000, 1,
+    const test::TempFolder folder;
+    const std::string slow = folder.Path("4000.wav");
+    WriteWithLibsndfile(slow, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 4000, 1,
                         std::vector<float>(4000, 0.0f));
-    EXPECT_EQ(ErrorOf([&] { SoundFileReader{slow.Path()}; }),
-              slow.Path() + ": its sample rate of 4000 Hz is outside 8000 to 192000 Hz");
+    EXPECT_EQ(ErrorOf([&] { SoundFileReader{slow}; }),
+              slow + ": its sample rate of 4000 Hz is outside 8000 to 192000 Hz");
 }
 
 // A WAV file cut short after its header promised more: what is there is read.
 TEST(SoundFileTest, ReadsWhatACutFileHolds) {
-    TempFile whole("whole.wav");
-    WriteWithLibsndfile(whole.Path(), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1,
+    const test::TempFolder folder;
+    const std::string whole = folder.Path("whole.wav");
+    WriteWithLibsndfile(whole, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1,
                         std::vector<float>(8000, 0.25f));
-    std::vector<unsigned char> cut = FileBytes(whole.Path());
+    std::vector<unsigned char> cut = FileBytes(whole);
     cut.resize(144);
     SoundFileReader reader(cut, "cut.wav");
     std::vector<float> block;

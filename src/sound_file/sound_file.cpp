@@ -1,15 +1,14 @@
-#include "sound/sound_file.h"
+#include "sound_file/sound_file.h"
 
-#include <fcntl.h>
 #include <sndfile.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <string_view>
 
 #include "sound/morse_listener.h"
+#include "sound_file/system_file.h"
 
 namespace kirune {
 namespace {
@@ -69,9 +68,11 @@ struct SoundFileReader::Memory {
 
 SoundFileReader::SoundFileReader(const std::string& path) : name_(path) {
     // Opened here so that a missing or locked file is named by the system's own words.
-    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) {
-        Fail(std::strerror(errno));
+    int descriptor = -1;
+    try {
+        descriptor = OpenForReading(path);
+    } catch (const SystemFileError& error) {
+        Fail(error.what());
     }
     SF_INFO info{};
     Open(sf_open_fd(descriptor, SFM_READ, &info, SF_TRUE));

@@ -1,0 +1,136 @@
+#include "sound_file/wav_file.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "support/case_name.h"
+#include "support/temp_folder.h"
+#include "support/test_sound.h"
+
+namespace kirune {
+namespace {
+
+constexpr const char* kMorse = "-.- .- -. .- /";
+constexpr const char* kOlder = "the file that was there before";
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(std::filesystem::u8path(path), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(std::filesystem::u8path(path), std::ios::binary) << bytes;
+}
+
+// The job test::KiruneWav's bytes come from.
+WavJob JobFor(const std::string& path, std::string morse) {
+    return {path, std::move(morse), MorseTiming{25, 25}, 700, kWavDefaultRate};
+}
+
+WavOutcome Write(const WavJob& job) {
+    return WriteWavFile(job, [](std::int64_t, std::int64_t) { return true; });
+}
+
+struct WrittenCase {
+    const char* name;
+    const char* file;
+    bool olderFileThere;
+};
+
+const WrittenCase kWrittenCases[] = {
+    {"new file", "kirune.wav", false},
+    {"over an older file", "kirune.wav", true},
+    {"name in kana", "\xE3\x81\x8B\xE3\x81\xAA.wav", false},  // かな.wav
+};
+
+class WavFileWrittenTest : public testing::TestWithParam<WrittenCase> {};
+
+TEST_P(WavFileWrittenTest, LeavesTheWholeSoundUnderItsNameAndNothingElse) {
+    const WrittenCase& c = GetParam();
+    const test::TempFolder folder;
+    const std::string path = folder.Path(c.file);
+    if (c.olderFileThere) {
+        WriteBytes(path, kOlder);
+    }
+    const WavOutcome outcome = Write(JobFor(path, kMorse));
+    EXPECT_EQ(outcome.result, WavOutcome::Result::Written) << outcome.error;
+    EXPECT_EQ(FileBytes(path), test::KiruneWav(kMorse));
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{c.file});
+}
+
+INSTANTIATE_TEST_SUITE_P(WavFile, WavFileWrittenTest, testing::ValuesIn(kWrittenCases),
+                         test::CaseName{});
+
+// Ways of not writing, each of which must leave the folder as it was.
+struct NotWrittenCase {
+    const char* name;
+    std::string morse;
+    bool cancel;
+    WavOutcome::Result result;
+};
+
+// At 5 WPM a dash and its gap last 1.44 s: 40000 of them are longer than 13.5 hours.
+const NotWrittenCase kNotWrittenCases[] = {
+    {"cancelled", kMorse, true, WavOutcome::Result::Cancelled},
+    {"too long",
+     [] {
+         std::string morse;
+         for (int i = 0; i < 40000; ++i) {
+             morse += "- ";
+         }
+         return morse;
+     }(),
+     false, WavOutcome::Result::TooLong},
+};
+
+class WavFileNotWrittenTest : public testing::TestWithParam<NotWrittenCase> {};
+
+TEST_P(WavFileNotWrittenTest, LeavesNoFileAndKeepsAnOlderOne) {
+    const NotWrittenCase& c = GetParam();
+    for (const bool olderFileThere : {false, true}) {
+        SCOPED_TRACE(olderFileThere ? "older file there" : "no file there");
+        const test::TempFolder folder;
+        const std::string path = folder.Path("kirune.wav");
+        if (olderFileThere) {
+            WriteBytes(path, kOlder);
+        }
+        WavJob job = JobFor(path, c.morse);
+        job.timing = MorseTiming{5, 5};
+        std::int64_t lastDone = -1;
+        const WavOutcome outcome = WriteWavFile(job, [&](std::int64_t done, std::int64_t total) {
+            EXPECT_GT(done, lastDone);
+            EXPECT_LT(done, total);
+            lastDone = done;
+            return !c.cancel || done < 1000;
+        });
+        EXPECT_EQ(outcome.result, c.result);
+        if (olderFileThere) {
+            EXPECT_EQ(FileBytes(path), kOlder);
+            EXPECT_EQ(folder.Names(), std::vector<std::string>{"kirune.wav"});
+        } else {
+            EXPECT_EQ(folder.Names(), std::vector<std::string>{});
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WavFile, WavFileNotWrittenTest, testing::ValuesIn(kNotWrittenCases),
+                         test::CaseName{});
+
+TEST(WavFileTest, SaysWhyAFileCannotBeMadeInTheSystemsWords) {
+    const test::TempFolder folder;
+    const WavOutcome outcome = Write(JobFor(folder.Path("missing/kirune.wav"), kMorse));
+    EXPECT_EQ(outcome.result, WavOutcome::Result::Failed);
+#ifdef _WIN32
+    EXPECT_EQ(outcome.error, "The system cannot find the path specified");
+#else
+    EXPECT_EQ(outcome.error, "No such file or directory");
+#endif
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace kirune
