@@ -33,9 +33,9 @@ bool StartsWithIgnoringAsciiCase(std::string_view text, std::string_view prefix)
 
 }  // namespace
 
-// The scan of WrapLines. Positions are 1-based, as in the rule it follows; byte 0 of the
-// text is position 1. The scan can go over a text that grows: it looks at most a break
-// string's length ahead, and stops where the rest depends on bytes not there yet.
+// The scan of WrapLines. Positions are indices into the text given to Scan. The scan can go
+// over a text that grows: it looks at most a break string's length ahead, and stops where
+// the rest depends on bytes not there yet.
 class LineWrapper {
   public:
     LineWrapper(std::string_view breakString, std::string_view breakBytes, std::size_t maxColumn)
@@ -51,100 +51,102 @@ class LineWrapper {
         text_ = text;
         atEnd_ = atEnd;
         out_ = &out;
-        const std::size_t n = text_.size();
-        limit_ = atEnd ? n : (n > lookahead_ ? n - lookahead_ : 0);
+        const std::size_t size = text_.size();
+        limit_ = atEnd ? size : (size > lookahead_ ? size - lookahead_ : 0);
         if (cutUnfinished_ && !FinishCut()) {
             return;
         }
-        while (p_ <= limit_) {
+        while (next_ < limit_) {
             if (quote_ == kNoQuote) {
                 SkimPlainBytes();
-                if (p_ > limit_) {
+                if (next_ >= limit_) {
                     break;
                 }
             }
-            const char x = At(p_);
-            Examine(x);
-            ++p_;
-            ++c_;
+            const char byte = text_[next_];
+            Examine(byte);
+            ++next_;
+            ++column_;
             if (quote_ != kNoQuote) {
                 continue;
             }
-            if (!existingBreak_ && (c_ <= maxColumn_ || b_ <= s_)) {
+            if (!existingBreak_ && (column_ < maxColumn_ || lastBreak_ <= lineStart_)) {
                 continue;
             }
-            Cut(x);
+            Cut(byte);
             if (!FinishCut()) {
                 return;
             }
         }
         if (atEnd) {
-            Append(s_, n);
+            Append(lineStart_, size);
         }
     }
 
     // Drops the bytes before the current line, which no scan needs again; returns their count.
     std::size_t ForgetDone() {
-        const std::size_t done = s_ - 1;
-        p_ -= done;
-        s_ -= done;
-        b_ -= done;
+        const std::size_t done = lineStart_;
+        next_ -= done;
+        lineStart_ -= done;
+        lastBreak_ -= done;
         return done;
     }
 
   private:
-    char At(std::size_t position) const { return text_[position - 1]; }
-
     // What each byte value is to the scan, worked out once: the scan looks at every byte.
     enum class Kind : std::uint8_t { kOrdinary, kLead, kBreakStart, kBreak, kQuote };
 
     void ClassifyBytes(std::string_view breakBytes) {
-        for (int byte = 0; byte < 256; ++byte) {
-            const char x = static_cast<char>(byte);
-            const bool isBreak = breakBytes.find(x) != std::string_view::npos;
-            if (IsLeadByte(static_cast<unsigned char>(x))) {
-                kinds_[byte] = Kind::kLead;
-            } else if (!breakString_.empty() && x == breakString_.front()) {
-                kinds_[byte] = Kind::kBreakStart;
+        for (int value = 0; value < 256; ++value) {
+            const char byte = static_cast<char>(value);
+            const bool isBreak = breakBytes.find(byte) != std::string_view::npos;
+            if (IsLeadByte(static_cast<unsigned char>(byte))) {
+                kinds_[value] = Kind::kLead;
+            } else if (!breakString_.empty() && byte == breakString_.front()) {
+                kinds_[value] = Kind::kBreakStart;
             } else if (isBreak) {
-                kinds_[byte] = Kind::kBreak;
-            } else if (IsQuote(x)) {
-                kinds_[byte] = Kind::kQuote;
+                kinds_[value] = Kind::kBreak;
+            } else if (IsQuote(byte)) {
+                kinds_[value] = Kind::kQuote;
             }
-            skippedAfterCut_[byte] = isBreak || x == '\r' || x == '\n';
-            singleAndPlain_[byte] = kinds_[byte] == Kind::kOrdinary || kinds_[byte] == Kind::kBreak;
+            skippedAfterCut_[value] = isBreak || byte == '\r' || byte == '\n';
+            singleAndPlain_[value] =
+                kinds_[value] == Kind::kOrdinary || kinds_[value] == Kind::kBreak;
         }
     }
 
     Kind KindOf(char byte) const { return kinds_[static_cast<unsigned char>(byte)]; }
 
-    void Examine(char x) {
-        switch (KindOf(x)) {
+    // Whether a character of `width` columns after `column` columns fills the line.
+    bool Fills(std::size_t column, std::size_t width) const { return column + width >= maxColumn_; }
+
+    // The byte at next_, before the scan moves past it.
+    void Examine(char byte) {
+        switch (KindOf(byte)) {
             case Kind::kLead:
                 // The trail byte is not examined; the character counts two columns.
-                ++p_;
-                ++c_;
+                ++next_;
+                ++column_;
                 break;
             case Kind::kBreakStart:
                 if (quote_ == kNoQuote) {
-                    existingBreak_ =
-                        StartsWithIgnoringAsciiCase(text_.substr(p_ - 1), breakString_);
+                    existingBreak_ = StartsWithIgnoringAsciiCase(text_.substr(next_), breakString_);
                     if (existingBreak_) {
-                        p_ += breakString_.size() - 1;
-                        b_ = p_;
+                        next_ += breakString_.size() - 1;
+                        lastBreak_ = next_;
                     }
                 }
                 break;
             case Kind::kBreak:
                 if (quote_ == kNoQuote) {
-                    b_ = p_;
+                    lastBreak_ = next_;
                 }
                 break;
             case Kind::kQuote:
-                if (x == quote_) {
+                if (byte == quote_) {
                     quote_ = kNoQuote;
                 } else if (quote_ == kNoQuote) {
-                    quote_ = x;
+                    quote_ = byte;
                 }
                 break;
             case Kind::kOrdinary:
@@ -157,42 +159,43 @@ class LineWrapper {
     // registers: on Morse text this is nearly every byte.
     void SkimPlainBytes() {
         SkimFullColumns();
-        const std::size_t n = limit_;
-        std::size_t p = p_;
-        std::size_t c = c_;
-        std::size_t b = b_;
-        while (p <= n) {
-            const Kind kind = KindOf(At(p));
+        const std::size_t limit = limit_;
+        std::size_t next = next_;
+        std::size_t column = column_;
+        std::size_t lastBreak = lastBreak_;
+        while (next < limit) {
+            const Kind kind = KindOf(text_[next]);
             // Single bytes first and on their own branch, so that the position advances
             // without waiting for the byte to be read.
             if (kind == Kind::kOrdinary || kind == Kind::kBreak) {
-                const std::size_t cutPoint = kind == Kind::kBreak ? p : b;
-                if (c + 1 > maxColumn_ && cutPoint > s_) {
+                const std::size_t breakAfter = kind == Kind::kBreak ? next : lastBreak;
+                if (Fills(column, 1) && breakAfter > lineStart_) {
                     break;
                 }
-                b = cutPoint;
-                ++p;
-                ++c;
-            } else if (kind == Kind::kLead && (c + 2 <= maxColumn_ || b <= s_)) {
-                p += 2;
-                c += 2;
+                lastBreak = breakAfter;
+                ++next;
+                ++column;
+            } else if (kind == Kind::kLead && (!Fills(column, 2) || lastBreak <= lineStart_)) {
+                next += 2;
+                column += 2;
             } else {
                 break;
             }
         }
-        p_ = p;
-        c_ = c;
-        b_ = b;
+        next_ = next;
+        column_ = column;
+        lastBreak_ = lastBreak;
     }
 
-    // Where every byte up to the line's last column is an ordinary or break byte, none of them
-    // can make a cut: they are taken at once and only the last break byte among them counts.
+    // Where every byte before the one that fills the line is an ordinary or break byte, none
+    // of them can make a cut: they are taken at once and only the last break byte among them
+    // counts.
     void SkimFullColumns() {
-        if (c_ >= maxColumn_ || p_ > limit_) {
+        if (Fills(column_, 1) || next_ >= limit_) {
             return;
         }
-        const std::size_t count = std::min(maxColumn_ - c_, limit_ - p_ + 1);
-        const std::string_view bytes = text_.substr(p_ - 1, count);
+        const std::size_t count = std::min(maxColumn_ - column_ - 1, limit_ - next_);
+        const std::string_view bytes = text_.substr(next_, count);
         bool special = false;
         for (const char byte : bytes) {
             special |= !singleAndPlain_[static_cast<unsigned char>(byte)];
@@ -202,47 +205,51 @@ class LineWrapper {
         }
         for (std::size_t i = count; i > 0; --i) {
             if (KindOf(bytes[i - 1]) == Kind::kBreak) {
-                b_ = p_ + i - 1;
+                lastBreak_ = next_ + i - 1;
                 break;
             }
         }
-        p_ += count;
-        c_ += count;
+        next_ += count;
+        column_ += count;
     }
 
-    void Cut(char x) {
-        c_ = p_ - b_;
-        Append(s_, b_);
-        skipAfterCut_ = !IsQuote(x);
-        ++b_;
-        s_ = b_;
+    // Ends the line after its last break byte; the bytes after it begin the next line.
+    void Cut(char byte) {
+        const std::size_t lineEnd = lastBreak_ + 1;
+        column_ = next_ - lineEnd;
+        Append(lineStart_, lineEnd);
+        skipAfterCut_ = !IsQuote(byte);
+        lineStart_ = lineEnd;
+        lastBreak_ = lineEnd;
     }
 
     // The rest of a cut: blanks right after it belong to the next line but are neither
     // examined nor counted, so that line can hold a full width after them; the break string
-    // goes in only where a line follows. False when that waits for bytes still to come.
+    // goes in only where more than one byte follows. False when that waits for bytes still
+    // to come.
     bool FinishCut() {
-        const std::size_t n = text_.size();
+        const std::size_t size = text_.size();
         if (skipAfterCut_) {
-            while (p_ <= n && skippedAfterCut_[static_cast<unsigned char>(At(p_))]) {
-                ++p_;
+            while (next_ < size && skippedAfterCut_[static_cast<unsigned char>(text_[next_])]) {
+                ++next_;
             }
         }
-        cutUnfinished_ = !atEnd_ && p_ >= n;
+        const bool moreThanOneByteFollows = next_ + 1 < size;
+        cutUnfinished_ = !atEnd_ && !moreThanOneByteFollows;
         if (cutUnfinished_) {
             return false;
         }
-        if (!existingBreak_ && p_ < n) {
+        if (!existingBreak_ && moreThanOneByteFollows) {
             out_->append(breakString_);
         }
         existingBreak_ = false;
         return true;
     }
 
-    // Appends positions first to last, both included; nothing when last < first.
-    void Append(std::size_t first, std::size_t last) {
-        if (last >= first) {
-            out_->append(text_.substr(first - 1, last - first + 1));
+    // Appends the bytes from `begin` up to `end`; nothing when end <= begin.
+    void Append(std::size_t begin, std::size_t end) {
+        if (end > begin) {
+            out_->append(text_.substr(begin, end - begin));
         }
     }
 
@@ -254,14 +261,15 @@ class LineWrapper {
     std::array<bool, 256> singleAndPlain_{};
 
     std::string_view text_;
-    std::size_t limit_ = 0;  // last position whose bytes ahead are all there
+    std::size_t limit_ = 0;  // the positions before it have every byte ahead there
     bool atEnd_ = false;
     SjisText* out_ = nullptr;
 
-    std::size_t p_ = 1;  // next byte to examine
-    std::size_t c_ = 1;  // column counter
-    std::size_t s_ = 1;  // start of the current output line
-    std::size_t b_ = 0;  // last cut point, 0 for none
+    std::size_t next_ = 0;       // the next byte to examine
+    std::size_t column_ = 0;     // the columns the current line has taken
+    std::size_t lineStart_ = 0;  // where the current output line starts
+    // The last break byte the line may be cut after; at or before lineStart_ for none.
+    std::size_t lastBreak_ = 0;
     char quote_ = kNoQuote;
     bool existingBreak_ = false;
     bool skipAfterCut_ = false;
