@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QTimer>
+#include <QSocketNotifier>
 #include <functional>
 #include <initializer_list>
 
 namespace kirune::cli {
 
 // Ctrl+C (or another of `stopSignals`) while a sound plays or is heard: the signal handler only
-// notes it, and a timer in the running event loop then calls `stop` once, so that the sound
+// notes it and wakes the running event loop, which then calls `stop` once, so that the sound
 // ends in order. Needs the application object.
 class Interruption {
   public:
@@ -17,7 +17,7 @@ class Interruption {
     static bool Happened();
 
   private:
-    QTimer watch_;
+    QSocketNotifier wake_;
 };
 
 }  // namespace kirune::cli
