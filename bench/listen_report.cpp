@@ -5,6 +5,7 @@
 // kirune_listen_report [LETTERS]   letters per condition (default 400)
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -20,6 +21,9 @@ using kirune::test::SoundConditions;
 struct Row {
     const char* name;
     SoundConditions conditions;
+    // The letters are sent as this many separate sounds, so that what is lost at a sound's
+    // start shows.
+    std::size_t sounds = 1;
 };
 
 SoundConditions At(double wpm, double snrDb) {
@@ -56,22 +60,60 @@ const std::vector<Row>& Rows() {
         {"fading -10 dB +6 dB 20 WPM", With(At(20, 6), [](auto& c) { c.fadeDb = 10; })},
         {"fading -10 dB +6 dB 30 WPM", With(At(30, 6), [](auto& c) { c.fadeDb = 10; })},
         {"drift +-30 Hz +6 dB 20 WPM", With(At(20, 6), [](auto& c) { c.driftHz = 30; })},
+        {"starts at once, 10 letters a sound", With(At(20, 99), [](auto& c) { c.leadIn = 0; }), 40},
+        {"10 ms lead-in, 10 letters a sound", With(At(20, 99), [](auto& c) { c.leadIn = 0.01; }),
+         40},
+        {"weight 30 % 20 WPM", With(At(20, 99), [](auto& c) { c.weight = 0.3; })},
+        {"weight 35 % 20 WPM", With(At(20, 99), [](auto& c) { c.weight = 0.35; })},
+        {"weight 40 % 20 WPM", With(At(20, 99), [](auto& c) { c.weight = 0.4; })},
+        {"weight 60 % 20 WPM", With(At(20, 99), [](auto& c) { c.weight = 0.6; })},
+        {"weight 65 % 20 WPM", With(At(20, 99), [](auto& c) { c.weight = 0.65; })},
+        {"weight 70 % 20 WPM", With(At(20, 99), [](auto& c) { c.weight = 0.7; })},
+        {"clean 150 Hz", With(At(20, 99), [](auto& c) { c.tone = 150; })},
+        {"clean 250 Hz", With(At(20, 99), [](auto& c) { c.tone = 250; })},
+        {"clean 2000 Hz", With(At(20, 99), [](auto& c) { c.tone = 2000; })},
+        {"clean 2500 Hz", With(At(20, 99), [](auto& c) { c.tone = 2500; })},
+        {"carrier 40 Hz away 8 dB louder",
+         With(At(20, 99), [](auto& c) { c.carrierOffsetHz = 40; })},
+        {"carrier 150 Hz away 8 dB louder",
+         With(At(20, 99), [](auto& c) { c.carrierOffsetHz = -150; })},
+        {"6 dB weaker Morse 250 Hz away, together",
+         With(At(20, 99), [](auto& c) { c.secondOffsetHz = 250; })},
+        {"6 dB weaker Morse 250 Hz away, 3 s first", With(At(20, 99),
+                                                          [](auto& c) {
+                                                              c.secondOffsetHz = 250;
+                                                              c.secondHeadStart = 3;
+                                                          })},
+        {"speed 15 <-> 30 WPM every 5 words",
+         With(At(15, 99), [](auto& c) { c.speedJumpWords = 5; })},
+        {"-6 dB 12 WPM", At(12, -6)},
+        {"-6 dB 20 WPM", At(20, -6)},
+        {"-6 dB 30 WPM", At(30, -6)},
+        {"-9 dB 20 WPM", At(20, -9)},
     };
     return rows;
 }
 
-double ErrorRate(const SoundConditions& conditions, std::size_t letters) {
-    const std::string sent = kirune::test::RandomMorseText(letters, conditions.seed);
-    const std::vector<float> sound = kirune::test::MakeTestSound(sent, conditions);
-    const std::string heard = kirune::DecodeMorseSound(sound, conditions.sampleRate);
-    return double(kirune::test::LetterErrors(sent, heard)) /
-           double(kirune::test::LetterCount(sent));
+double ErrorRate(const SoundConditions& conditions, std::size_t letters, std::size_t sounds = 1) {
+    std::size_t errors = 0;
+    std::size_t sentLetters = 0;
+    for (std::size_t i = 0; i < sounds; ++i) {
+        SoundConditions c = conditions;
+        c.seed += std::uint32_t(i);
+        const std::string sent = kirune::test::RandomMorseText(letters / sounds, c.seed);
+        const std::vector<float> sound = kirune::test::MakeTestSound(sent, c);
+        const std::string heard = kirune::DecodeMorseSound(sound, c.sampleRate);
+        errors += kirune::test::LetterErrors(sent, heard);
+        sentLetters += kirune::test::LetterCount(sent);
+    }
+    return double(errors) / double(sentLetters);
 }
 
 void PrintQuality(std::size_t letters) {
-    std::printf("%-32s %s\n", "condition", "letter errors");
+    std::printf("%-42s %s\n", "condition", "letter errors");
     for (const Row& row : Rows()) {
-        std::printf("%-32s %6.2f %%\n", row.name, 100.0 * ErrorRate(row.conditions, letters));
+        std::printf("%-42s %6.2f %%\n", row.name,
+                    100.0 * ErrorRate(row.conditions, letters, row.sounds));
         std::fflush(stdout);
     }
 }

@@ -17,6 +17,8 @@ constexpr double kAmplitude = 0.5;
 constexpr double kLeadIn = 0.05;
 constexpr double kNoiseBandwidth = 2500;
 constexpr double kDriftPeriod = 20;
+// Below full scale, so that a 16-bit file of the sound holds it unclipped.
+constexpr double kLoudest = 0.9;
 
 const char* const kSigns[] = {".-",   "-...", "-.-.", "-..",  ".",    "..-.",   "--.",
                               "....", "..",   ".---", "-.-",  ".-..", "--",     "-.",
@@ -32,36 +34,42 @@ std::vector<std::string> Tokens(std::string_view text) {
     return tokens;
 }
 
-// The sound module's keying, after the lead-in.
+// The words of a Morse text in groups of `size` words (all of them in one for 0), each
+// group ending in "/".
+std::vector<std::string> WordGroups(std::string_view morse, std::size_t size) {
+    std::vector<std::string> groups(1);
+    std::size_t words = 0;
+    for (const std::string& token : Tokens(morse)) {
+        groups.back() += token + " ";
+        if (token == "/" && size > 0 && ++words % size == 0) {
+            groups.emplace_back();
+        }
+    }
+    return groups;
+}
+
+// The sound module's keying, after the lead-in, with the speed jumps and the weight.
 std::vector<KeyingStep> Keying(std::string_view morse, const SoundConditions& c) {
-    const MorseTiming timing{c.wpm, c.farnsworth > 0 ? c.farnsworth : c.wpm};
-    std::vector<KeyingStep> steps{{false, kLeadIn}};
-    for (const KeyingStep& step : KeyingSchedule(SjisText(morse), timing)) {
-        steps.push_back(step);
+    std::vector<KeyingStep> steps{{false, c.leadIn}};
+    bool fast = false;
+    for (const std::string& group : WordGroups(morse, c.speedJumpWords)) {
+        const double wpm = fast ? 2 * c.wpm : c.wpm;
+        const MorseTiming timing{wpm, c.farnsworth > 0 ? c.farnsworth : wpm};
+        const double heavier = (2 * c.weight - 1) * timing.UnitSeconds();
+        for (KeyingStep step : KeyingSchedule(SjisText(group), timing)) {
+            step.seconds += step.on ? heavier : -heavier;
+            steps.push_back(step);
+        }
+        fast = !fast;
     }
     return steps;
 }
 
-}  // namespace
-
-std::vector<float> MakeTestSound(std::string_view morse, const SoundConditions& c) {
-    std::mt19937 random(c.seed);
-    std::uniform_real_distribution<double> spread(-c.jitter, c.jitter);
-    std::vector<KeyingStep> keys = Keying(morse, c);
-    for (KeyingStep& key : keys) {
-        key.seconds *= 1.0 + spread(random);
-    }
-    const double edge = EdgeSeconds(MorseTiming{c.wpm, c.wpm});
-    const double rate = c.sampleRate;
-
-    double total = 0;
-    for (const KeyingStep& key : keys) {
-        total += key.seconds;
-    }
-    std::vector<float> samples(std::size_t(total * rate) + 1, 0.0f);
-    // The envelope: each element is a raised-cosine ramp centred on its start and end, so
-    // that its half-height width is its nominal length.
-    std::vector<float> level(samples.size(), 0.0f);
+// The raised-cosine envelope of keying: each element is a ramp centred on its start and
+// end, so that its half-height width is its nominal length.
+std::vector<float> Envelope(const std::vector<KeyingStep>& keys, double edge, double rate,
+                            std::size_t size) {
+    std::vector<float> level(size, 0.0f);
     double at = 0;
     for (const KeyingStep& key : keys) {
         if (key.on) {
@@ -72,35 +80,95 @@ std::vector<float> MakeTestSound(std::string_view morse, const SoundConditions& 
                 const double t = double(n) / rate;
                 const double rise = std::clamp((t - at + edge / 2) / edge, 0.0, 1.0);
                 const double fall = std::clamp((at + key.seconds + edge / 2 - t) / edge, 0.0, 1.0);
-                const double ramp = std::min(rise, fall);
-                level[n] = float(0.5 - 0.5 * std::cos(std::numbers::pi * ramp));
+                level[n] = float(0.5 - 0.5 * std::cos(std::numbers::pi * std::min(rise, fall)));
             }
         }
         at += key.seconds;
     }
+    return level;
+}
 
-    const double noisePower = c.snrDb >= 99
-                                  ? 0.0
-                                  : kAmplitude * kAmplitude / 2 / std::pow(10.0, c.snrDb / 10) *
-                                        (rate / 2) / kNoiseBandwidth;
-    std::normal_distribution<double> noise(0.0, std::sqrt(noisePower));
+double Seconds(const std::vector<KeyingStep>& keys) {
+    double total = 0;
+    for (const KeyingStep& key : keys) {
+        total += key.seconds;
+    }
+    return total;
+}
+
+// Adds a tone of this amplitude, shaped by the envelope (none: steady), into the sound.
+void AddTone(std::vector<double>& sound, const std::vector<float>* level, double hz,
+             double amplitude, const SoundConditions& c) {
     double phase = 0;
-    for (std::size_t n = 0; n < samples.size(); ++n) {
-        const double t = double(n) / rate;
+    for (std::size_t n = 0; n < sound.size(); ++n) {
+        const double t = double(n) / c.sampleRate;
         const double fade =
             c.fadeDb * (0.5 - 0.5 * std::cos(2 * std::numbers::pi * t / c.fadePeriod));
-        const double gain = kAmplitude * std::pow(10.0, -fade / 20);
-        const double tone = c.tone + c.driftHz * std::sin(2 * std::numbers::pi * t / kDriftPeriod);
-        phase += 2 * std::numbers::pi * tone / rate;
+        const double tone = hz + c.driftHz * std::sin(2 * std::numbers::pi * t / kDriftPeriod);
+        phase += 2 * std::numbers::pi * tone / c.sampleRate;
         if (phase > 2 * std::numbers::pi) {
             phase -= 2 * std::numbers::pi;
         }
-        double sample = level[n] * gain * std::sin(phase);
-        if (noisePower > 0) {
+        const double shape = level ? (*level)[n] : 1.0;
+        sound[n] += shape * amplitude * std::pow(10.0, -fade / 20) * std::sin(phase);
+    }
+}
+
+std::vector<KeyingStep> Jittered(std::vector<KeyingStep> keys, double jitter,
+                                 std::mt19937& random) {
+    std::uniform_real_distribution<double> spread(-jitter, jitter);
+    for (KeyingStep& key : keys) {
+        key.seconds *= 1.0 + spread(random);
+    }
+    return keys;
+}
+
+}  // namespace
+
+std::vector<float> MakeTestSound(std::string_view morse, const SoundConditions& c) {
+    std::mt19937 random(c.seed);
+    const double rate = c.sampleRate;
+    const double headStart = std::max(0.0, c.secondHeadStart);
+    std::vector<KeyingStep> keys = Jittered(Keying(morse, c), c.jitter, random);
+    keys.front().seconds += headStart;
+    std::vector<KeyingStep> second;
+    if (c.secondOffsetHz != 0) {
+        SoundConditions other;
+        other.wpm = 25;
+        other.leadIn = c.leadIn + headStart - c.secondHeadStart;
+        second = Keying(RandomMorseText(LetterCount(morse), c.seed + 1000), other);
+    }
+    const std::size_t size = std::size_t(std::max(Seconds(keys), Seconds(second)) * rate) + 1;
+
+    std::vector<double> sound(size, 0.0);
+    const double edge = EdgeSeconds(MorseTiming{c.wpm, c.wpm});
+    const std::vector<float> level = Envelope(keys, edge, rate, size);
+    AddTone(sound, &level, c.tone, kAmplitude, c);
+    if (c.carrierOffsetHz != 0) {
+        AddTone(sound, nullptr, c.tone + c.carrierOffsetHz,
+                kAmplitude * std::pow(10.0, c.carrierDb / 20), c);
+    }
+    if (!second.empty()) {
+        const std::vector<float> secondLevel = Envelope(second, edge, rate, size);
+        AddTone(sound, &secondLevel, c.tone + c.secondOffsetHz,
+                kAmplitude * std::pow(10.0, -c.secondDb / 20), c);
+    }
+    if (c.snrDb < 99) {
+        const double noisePower = kAmplitude * kAmplitude / 2 / std::pow(10.0, c.snrDb / 10) *
+                                  (rate / 2) / kNoiseBandwidth;
+        std::normal_distribution<double> noise(0.0, std::sqrt(noisePower));
+        for (double& sample : sound) {
             sample += noise(random);
         }
-        samples[n] = float(sample);
     }
+    double peak = 0;
+    for (const double sample : sound) {
+        peak = std::max(peak, std::abs(sample));
+    }
+    const double scale = peak > kLoudest ? kLoudest / peak : 1.0;
+    std::vector<float> samples(size);
+    std::transform(sound.begin(), sound.end(), samples.begin(),
+                   [scale](double sample) { return float(sample * scale); });
     return samples;
 }
 

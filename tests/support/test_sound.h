@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -18,12 +19,27 @@ struct SoundConditions {
     double fadeDb = 0;  // the level sinks by up to this much and back
     double fadePeriod = 4;
     double driftHz = 0;  // the tone wanders by up to this much and back, once per 20 s
+    // The share of a dot and the gap after it that is tone: lighter keying (below 0.5)
+    // shortens every element and lengthens every gap by the same time, heavier the reverse.
+    double weight = 0.5;
+    double leadIn = 0.05;  // silence before the first tone; 0 starts at the first sample
+    // Every this many words the speed doubles, and then halves back; 0 keeps one speed.
+    std::size_t speedJumpWords = 0;
+    // An unkeyed tone this far from the keyed one (0 for none), this much stronger.
+    double carrierOffsetHz = 0;
+    double carrierDb = 8;
+    // A second Morse signal (other letters, 25 WPM) this far from the first (0 for none),
+    // this much weaker, starting this long before it.
+    double secondOffsetHz = 0;
+    double secondDb = 6;
+    double secondHeadStart = 0;
     std::uint32_t seed = 1;
 };
 
 // Morse text (signs and "/" between spaces) as sound: keyed by the sound module (PARIS
 // timing, Farnsworth, raised-cosine edges, the 50 ms lead-in), then spoilt as the
-// conditions say: each step's length, the level, the tone and added white noise.
+// conditions say: each step's length, the level, the tone, other tones and added white
+// noise. Loud noise scales the whole sound down, never clips it, so the SNR holds in a file.
 std::vector<float> MakeTestSound(std::string_view morse, const SoundConditions& conditions);
 
 // The WAV file Kirune's Save WAV writes of Morse text at 25 WPM and 700 Hz, at the default
