@@ -23,6 +23,9 @@ constexpr float kLeastContrast = 2.5f;
 // Matched noise alone seldom reaches three times its mean, a tone that can be read does.
 constexpr float kRisingContrast = 3.0f;
 constexpr double kRisingRun = 0.5;
+// The loud tenth of noise alone is some five times its quiet tenth; a tone that stands well
+// out of the noise is more.
+constexpr float kPrimingContrast = 10.0f;
 // Below this, the sound is silence (about -90 dB below full scale).
 constexpr float kSilence = 3e-5f;
 constexpr float kHysteresis = 0.1f;
@@ -49,6 +52,27 @@ void KeyingSlicer::SetUnit(double seconds) {
     levelRate_ = RatePerSample(kLevelTime * seconds, rate_);
     markRate_ = RatePerSample(kMarkTime * seconds, rate_);
     risingRun_ = std::max<std::size_t>(1, std::size_t(std::lround(kRisingRun * seconds * rate_)));
+}
+
+void KeyingSlicer::Prime(std::span<const float> envelope) {
+    if (envelope.empty()) {
+        return;
+    }
+    std::vector<float> sorted(envelope.begin(), envelope.end());
+    const auto quiet = sorted.begin() + std::ptrdiff_t(sorted.size() / 10);
+    const auto loud = sorted.begin() + std::ptrdiff_t(sorted.size() * 9 / 10);
+    std::nth_element(sorted.begin(), quiet, sorted.end());
+    const float noise = *quiet;
+    std::nth_element(quiet, loud, sorted.end());
+    const float tone = *loud;
+    if (tone < kSilence || tone < kPrimingContrast * noise) {
+        return;
+    }
+    started_ = true;
+    toneHeard_ = true;
+    spaceLevel_ = noise;
+    markLevel_ = tone;
+    spaceCount_ = std::size_t(kNoiseLearnt * rate_) + 1;
 }
 
 void KeyingSlicer::Process(std::span<const float> envelope, std::vector<KeyRun>& runs) {

@@ -26,6 +26,12 @@ class KeyingSlicer {
     // The dot length the levels' speed and the shortest accepted run are scaled to.
     void SetUnit(double seconds);
 
+    // Learns the levels at once from a stretch of envelope heard before any run: its quiet
+    // tenth is the noise and its loud tenth the marks, if they stand apart like a tone
+    // over noise. So a sound that starts with a mark, before any noise could be heard
+    // alone, is read from its first mark.
+    void Prime(std::span<const float> envelope);
+
     // Appends each run that the envelope ends; a run ends when the next one is certain.
     void Process(std::span<const float> envelope, std::vector<KeyRun>& runs);
 

@@ -11,6 +11,9 @@ namespace {
 // keyed short still reaches the full level, at a small cost in noise.
 constexpr double kWindowPerUnit = 0.7;
 constexpr double kLongestWait = 3.0;
+// Once the tone is found, listening waits until this much sound is heard: enough for a
+// gap after the longest first mark, so that the levels can be learnt from both.
+constexpr double kLeastWait = 1.0;
 constexpr float kLoudest = 1000.0f;
 // The dots of 40 WPM keyed 20 % short, and of 5 WPM keyed 20 % long: a unit learnt from
 // noise outside these would tune the detector to hear more noise.
@@ -54,6 +57,9 @@ void MorseListener::Process(std::span<const float> input) {
 }
 
 void MorseListener::Finish() {
+    if (!listening_ && search_.Tone()) {
+        StartListening();
+    }
     if (listening_) {
         // Silence as long as the filters remember, so that a sound that stops inside a
         // mark still ends it.
@@ -86,11 +92,21 @@ void MorseListener::Retune() {
         detector_.SetWindow(kWindowPerUnit * unit);
         slicer_.SetUnit(unit);
     }
-    if (!listening_) {
-        listening_ = true;
-        Listen(waiting_);
-        waiting_ = {};
+    if (!listening_ && double(waiting_.size()) >= kLeastWait * sampleRate_) {
+        StartListening();
     }
+}
+
+// The levels are learnt from all that waited before it is read, so that a sound that
+// starts inside a mark keeps it.
+void MorseListener::StartListening() {
+    listening_ = true;
+    ToneDetector probe = detector_;
+    envelope_.clear();
+    probe.Process(waiting_, envelope_);
+    slicer_.Prime(envelope_);
+    Listen(waiting_);
+    waiting_ = {};
 }
 
 void MorseListener::Listen(std::span<const float> samples) {

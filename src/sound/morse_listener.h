@@ -19,8 +19,8 @@ namespace kirune {
 // timing classifier reads signs and gaps from their lengths. What the timing learns (the
 // dot length) tunes the detector's window and the slicer in turn.
 //
-// Sound heard before the tone is found waits (up to a few seconds) and is read once it
-// is, so that the first signs are not lost.
+// Sound heard before the tone is found waits (up to a few seconds, at least one) and is
+// read once it is, so that the first signs are not lost.
 class MorseListener {
   public:
     static constexpr double kLowestRate = 8000.0;
@@ -40,6 +40,7 @@ class MorseListener {
     void Listen(std::span<const float> samples);
     void Wait(std::span<const float> samples);
     void Retune();
+    void StartListening();
 
     double sampleRate_;
     ToneSearch search_;

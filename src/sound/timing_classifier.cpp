@@ -113,6 +113,9 @@ void TimingClassifier::Gap(double seconds) {
     }
     Remember(gaps_, seconds, kRecentGaps);
     ReadGap(seconds);
+    if (seconds >= kElementGapLimit * unit_) {
+        Remember(longGaps_, seconds, kRecentGaps);
+    }
 }
 
 void TimingClassifier::Silence(double seconds) {
@@ -148,18 +151,28 @@ std::string TimingClassifier::TakeText() {
     return std::exchange(text_, {});
 }
 
+// Settles once a dot and a dash are told apart and two gaps between signs or words are
+// held, so that a first word gap is judged against another long gap and not alone.
 bool TimingClassifier::ShouldSettle() const {
-    double shortest = 0;
+    double shortest = 1e300;
     double longest = 0;
+    double shortestGap = 1e300;
     std::size_t count = 0;
     for (const Held& run : held_) {
         if (run.mark) {
-            shortest = count == 0 ? run.seconds : std::min(shortest, run.seconds);
+            shortest = std::min(shortest, run.seconds);
             longest = std::max(longest, run.seconds);
             ++count;
+        } else {
+            shortestGap = std::min(shortestGap, run.seconds);
         }
     }
-    return count >= kMostHeldMarks || longest >= kDotDashRatio * shortest;
+    // The geometric mean of the shortest mark and gap is a unit at any weight.
+    const double unit = std::sqrt(shortest * (shortestGap < 1e300 ? shortestGap : shortest));
+    const auto longGaps = std::count_if(held_.begin(), held_.end(), [&](const Held& run) {
+        return !run.mark && run.seconds >= kElementGapLimit * unit;
+    });
+    return count >= kMostHeldMarks || (longest >= kDotDashRatio * shortest && longGaps >= 2);
 }
 
 // Learns from everything held back at once, then reads it in order.
@@ -169,6 +182,11 @@ void TimingClassifier::Settle() {
         Remember(run.mark ? marks_ : gaps_, run.seconds, run.mark ? kRecentMarks : kRecentGaps);
     }
     Learn();
+    for (const Held& run : held_) {
+        if (!run.mark && run.seconds >= kElementGapLimit * unit_) {
+            Remember(longGaps_, run.seconds, kRecentGaps);
+        }
+    }
     for (const Held& run : std::exchange(held_, {})) {
         if (run.mark) {
             ReadMark(run.seconds);
@@ -203,9 +221,7 @@ void TimingClassifier::ReadGap(double seconds) {
         return;
     }
     EndSign();
-    const bool word = IsWordGap(seconds);
-    Remember(longGaps_, seconds, kRecentGaps);
-    if (word) {
+    if (IsWordGap(seconds)) {
         text_ += "/ ";
     }
 }

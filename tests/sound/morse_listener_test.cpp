@@ -133,6 +133,36 @@ TEST_P(ConditionTest, ReadsTheLetters) {
 INSTANTIATE_TEST_SUITE_P(Decoder, ConditionTest, testing::ValuesIn(kConditionCases),
                          test::CaseName{});
 
+// Sound cut from a longer stream starts in the middle of things: the first letters, and a
+// first word of one or two letters, are kept.
+struct StartCase {
+    const char* name;
+    const char* morse;
+    double leadIn;
+    double wpm;
+    friend void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
+};
+
+const StartCase kStartCases[] = {
+    {"tone from the first sample", ".-.-.- ..- --..-- / -.. / .-.. /", 0, 20},
+    {"10 ms lead-in", "-... - -..- .. / --- / --.. /", 0.01, 20},
+    {"one-letter first word at once", "- / .- -. .- / ..-. ..- /", 0, 25},
+    {"two-letter first word after half a second", ". .. / -- --- .-. ... . /", 0.5, 20},
+    {"dashes from the first sample at 12 WPM", "--- -- / ... --- ... /", 0, 12},
+};
+
+class StartTest : public testing::TestWithParam<StartCase> {};
+
+TEST_P(StartTest, KeepsTheFirstLetters) {
+    const StartCase& c = GetParam();
+    SoundConditions conditions;
+    conditions.leadIn = c.leadIn;
+    conditions.wpm = c.wpm;
+    EXPECT_EQ(Decode(test::MakeTestSound(c.morse, conditions), conditions.sampleRate), c.morse);
+}
+
+INSTANTIATE_TEST_SUITE_P(Decoder, StartTest, testing::ValuesIn(kStartCases), test::CaseName{});
+
 // A sudden change of speed by two thirds costs at most the sign or two heard while the
 // timing learns it.
 TEST(MorseListenerTest, FollowsAChangeOfSpeed) {
@@ -163,26 +193,27 @@ TEST(MorseListenerTest, TextDoesNotDependOnBlockSize) {
     }
 }
 
-// A sign comes out once its trailing gap is longer than a gap inside a sign, well before
-// the sound ends; the word gap's "/ " comes with the next sign.
+// Once the timing is learnt from the first word, a sign comes out as soon as its trailing
+// gap is longer than a gap inside a sign, well before the sound ends; a word gap's "/ "
+// comes with the next sign.
 TEST(MorseListenerTest, SignsComeOutAsTheirGapPasses) {
     const MorseTiming timing{20, 20};
     const int rate = 8000;
-    const std::vector<float> sound = KiruneSound("-.- .- / -. .- /", timing, 700, rate);
+    const std::vector<float> sound = KiruneSound("-.- .- / -. .- / -- --- /", timing, 700, rate);
     MorseListener decoder(rate);
-    // Lead-in, "-.-" (9 units), a sign gap of 3 units, and 0.3 s to spare.
-    const double firstSignHeard = 0.05 + 12 * timing.UnitSeconds() + 0.3;
-    decoder.Process(std::span(sound).first(std::size_t(firstSignHeard * rate)));
-    EXPECT_EQ(decoder.TakeText(), "-.- ");
-    const double secondWordStarts = firstSignHeard - 0.3 + 5 * timing.UnitSeconds() +
-                                    7 * timing.UnitSeconds() + 3 * timing.UnitSeconds() + 0.3;
-    decoder.Process(
-        std::span(sound).subspan(std::size_t(firstSignHeard * rate),
-                                 std::size_t((secondWordStarts - firstSignHeard) * rate)));
-    EXPECT_EQ(decoder.TakeText(), ".- / -. ");
-    decoder.Process(std::span(sound).subspan(std::size_t(secondWordStarts * rate)));
+    std::size_t heard = 0;
+    auto listenUntil = [&](double units) {
+        const auto end = std::size_t((0.05 + units * timing.UnitSeconds()) * rate);
+        decoder.Process(std::span(sound).subspan(heard, end - heard));
+        heard = end;
+        return decoder.TakeText();
+    };
+    // "-.-" 9 units, a sign gap, ".-" 5, a word gap, "-." 5, a sign gap, ".-" 5, and 4 units
+    // of the next word gap.
+    EXPECT_EQ(listenUntil(9 + 3 + 5 + 7 + 5 + 3 + 5 + 4), "-.- .- / -. .- ");
+    decoder.Process(std::span(sound).subspan(heard));
     decoder.Finish();
-    EXPECT_EQ(decoder.TakeText(), ".- /");
+    EXPECT_EQ(decoder.TakeText(), "/ -- --- /");
 }
 
 // A microphone hears seconds of faint hiss before anyone keys: none of it is a sign, and
