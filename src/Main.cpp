@@ -11,17 +11,18 @@
 
 #include "clipboard/format.h"
 #include "conversion/conversion.h"
+#include "platform/text_encoding.h"
+#include "qt/audio/sound_input.h"
+#include "qt/audio/sound_output.h"
 #include "qt/desktop/clipboard.h"
 #include "qt/desktop/design_scale.h"
 #include "qt/desktop/dialog_keys.h"
 #include "qt/desktop/error_box.h"
 #include "qt/desktop/sound_file_listen.h"
-#include "qt/audio/sound_input.h"
-#include "qt/audio/sound_output.h"
 #include "qt/desktop/text_box.h"
-#include "platform/text_encoding.h"
 #include "qt/desktop/wav_export.h"
 #include "sound/keying.h"
+#include "sound/sound_settings.h"
 
 namespace kirune {
 
@@ -69,22 +70,14 @@ QPushButton* NewButton(const QString& caption, QWidget* parent) {
     return button;
 }
 
-struct SpinRange {
-    int min, max, step, value;
-    const char* suffix;
-};
-
-QSpinBox* NewSpinBox(const SpinRange& range, QWidget* parent) {
+QSpinBox* NewSpinBox(const SettingRange& range, const char* suffix, QWidget* parent) {
     auto* spinBox = new QSpinBox(parent);
     spinBox->setRange(range.min, range.max);
     spinBox->setSingleStep(range.step);
-    spinBox->setValue(range.value);
-    spinBox->setSuffix(QLatin1String(range.suffix));
+    spinBox->setValue(range.initial);
+    spinBox->setSuffix(QLatin1String(suffix));
     return spinBox;
 }
-
-const QString kPlayCaption = QStringLiteral("再生(&P)");
-const QString kStopCaption = QStringLiteral("停止(&P)");
 
 QString ChooseWavPath(QWidget* parent) {
     return QFileDialog::getSaveFileName(parent, QStringLiteral("WAV保存"),
@@ -92,26 +85,11 @@ QString ChooseWavPath(QWidget* parent) {
                                         QStringLiteral("WAV (*.wav)"));
 }
 
-const QString kListenCaption = QStringLiteral("マイクで聞き取る(&R)");
-const QString kStopListeningCaption = QStringLiteral("聞き取りを止める(&R)");
-
 QString ChooseSoundPath(QWidget* parent) {
     return QFileDialog::getOpenFileName(
         parent, QStringLiteral("音声ファイルを聞き取る"), QString(),
         QStringLiteral("音声ファイル (*.wav *.flac *.ogg *.oga *.opus *.mp3 *.aif *.aiff *.au);;"
                        "すべてのファイル (*)"));
-}
-
-QString FailureMessage(platform::SoundFailure failure) {
-    switch (failure) {
-        case platform::SoundFailure::NoDevice:
-            return QStringLiteral("音を出せません: サウンドサーバーか音声の出力先が見つかりません");
-        case platform::SoundFailure::NoAnswer:
-            return QStringLiteral("音を出せません: サウンドサーバーが応答しません");
-        case platform::SoundFailure::Refused:
-            return QStringLiteral("音を出せません: サウンドサーバーが再生を受け付けません");
-    }
-    return QStringLiteral("音を出せません");
 }
 
 // The controls keep their places when the window shrinks: they sit on a canvas of fixed
@@ -140,7 +118,9 @@ TfrmMain::TfrmMain(const TOperations& operations, QWidget* parent)
     : QWidget(parent),
       operations_(operations),
       sound_(new platform::SoundOutput(this)),
-      listening_(new platform::SoundInput(this)) {
+      listening_(new platform::SoundInput(this)),
+      presenter_(*this, *this,
+                 {operations.encode, operations.decode, operations.formatForClipboard}) {
     const platform::DesignScale scale(logicalDpiY());
     setWindowTitle(QStringLiteral("Kirune - Tonsumi"));
     setFont(WindowFont(scale));
@@ -201,13 +181,13 @@ TfrmMain::TfrmMain(const TOperations& operations, QWidget* parent)
     }
     platform::AddDialogKeys(this);
 
-    OnClick(btnEncode, &TfrmMain::btnEncodeClick);
-    OnClick(btnDecode, &TfrmMain::btnDecodeClick);
-    OnClick(btnOptimumCopy, &TfrmMain::btnOptimumCopyClick);
-    OnClick(btnPlay, &TfrmMain::btnPlayClick);
-    OnClick(btnSaveWav, &TfrmMain::btnSaveWavClick);
-    OnClick(btnListenFile, &TfrmMain::btnListenFileClick);
-    OnClick(btnListenMic, &TfrmMain::btnListenMicClick);
+    OnClick(btnEncode, &window::Presenter::Encode);
+    OnClick(btnDecode, &window::Presenter::Decode);
+    OnClick(btnOptimumCopy, &window::Presenter::CopyForClipboard);
+    OnClick(btnPlay, &window::Presenter::PlayOrStop);
+    OnClick(btnSaveWav, &window::Presenter::SaveWav);
+    OnClick(btnListenFile, &window::Presenter::ListenToFile);
+    OnClick(btnListenMic, &window::Presenter::ListenOrStop);
 
     move(scale(kDesignPosition));
     resize(scale(kDesignClientSize));
@@ -215,131 +195,124 @@ TfrmMain::TfrmMain(const TOperations& operations, QWidget* parent)
 }
 
 void TfrmMain::CreateSoundControls(QWidget* canvas) {
-    btnPlay = NewButton(kPlayCaption, canvas);
+    btnPlay = NewButton(platform::FromSjis(window::kPlayCaption), canvas);
     lblSpeed = new QLabel(QStringLiteral("速さ(&S)"), canvas);
-    seSpeed = NewSpinBox({5, 60, 1, 20, " WPM"}, canvas);
+    seSpeed = NewSpinBox(kSpeedRange, " WPM", canvas);
     lblFarnsworth = new QLabel(QStringLiteral("実効速度(&F)"), canvas);
-    seFarnsworth = NewSpinBox({5, 20, 1, 20, " WPM"}, canvas);
+    seFarnsworth = NewSpinBox(OverallSpeedRange(kSpeedRange.initial), " WPM", canvas);
     lblTone = new QLabel(QStringLiteral("音程(&T)"), canvas);
-    seTone = NewSpinBox({300, 1500, 10, 700, " Hz"}, canvas);
+    seTone = NewSpinBox(kToneRange, " Hz", canvas);
     btnSaveWav = NewButton(QStringLiteral("WAV保存(&W)..."), canvas);
     btnListenFile = NewButton(QStringLiteral("音声ファイルを聞き取る(&L)..."), canvas);
-    btnListenMic = NewButton(kListenCaption, canvas);
-    // The overall speed is at most the character speed; lowering that lowers it too.
-    connect(seSpeed, &QSpinBox::valueChanged, seFarnsworth, &QSpinBox::setMaximum);
-    connect(sound_, &platform::SoundOutput::finished, this, &TfrmMain::OnSoundEnded);
-    connect(sound_, &platform::SoundOutput::failed, this, &TfrmMain::OnSoundFailed);
-    connect(listening_, &platform::SoundInput::heard, this, &TfrmMain::OnHeard);
-    connect(listening_, &platform::SoundInput::failed, this, &TfrmMain::OnListeningFailed);
-    connect(listening_, &platform::SoundInput::finished, this, &TfrmMain::OnListeningEnded);
+    btnListenMic = NewButton(platform::FromSjis(window::kListenCaption), canvas);
+    connect(seSpeed, &QSpinBox::valueChanged, this,
+            [this](int speed) { presenter_.SetSpeed(speed); });
+    connect(seFarnsworth, &QSpinBox::valueChanged, this,
+            [this](int overallSpeed) { presenter_.SetOverallSpeed(overallSpeed); });
+    connect(seTone, &QSpinBox::valueChanged, this, [this](int tone) { presenter_.SetTone(tone); });
+    connect(sound_, &platform::SoundOutput::finished, this, [this] { presenter_.SoundEnded(); });
+    connect(sound_, &platform::SoundOutput::failed, this,
+            [this](SoundFailure failure) { presenter_.SoundFailed(failure); });
+    connect(listening_, &platform::SoundInput::heard, this,
+            [this](const QString& morse) { presenter_.Heard(platform::ToSjis(morse)); });
+    connect(listening_, &platform::SoundInput::failed, this,
+            [this](ListenFailure failure) { presenter_.ListeningFailed(failure); });
+    connect(listening_, &platform::SoundInput::finished, this,
+            [this] { presenter_.ListeningEnded(); });
 }
 
-void TfrmMain::OnClick(QPushButton* button, void (TfrmMain::*handler)()) {
-    connect(button, &QPushButton::clicked, this, [this, handler] {
-        platform::RunReportingFailures(this, [this, handler] { (this->*handler)(); });
-    });
+void TfrmMain::OnClick(QPushButton* button, void (window::Presenter::*command)()) {
+    connect(button, &QPushButton::clicked, this, [this, command] { (presenter_.*command)(); });
 }
 
-// Each command writes its target only once the conversion has succeeded, so a failure
-// leaves both boxes as they were.
-
-void TfrmMain::btnEncodeClick() {
-    mmMorse->WriteSjis(operations_.encode(mmHiragana->ReadSjis()));
+SjisText TfrmMain::HiraganaText() {
+    return mmHiragana->ReadSjis();
 }
 
-void TfrmMain::btnDecodeClick() {
-    mmHiragana->WriteSjis(operations_.decode(mmMorse->ReadSjis()));
+SjisText TfrmMain::MorseText() {
+    return mmMorse->ReadSjis();
 }
 
-void TfrmMain::btnOptimumCopyClick() {
-    operations_.clipboard->PlaceText(operations_.formatForClipboard(mmMorse->ReadSjis()));
+void TfrmMain::SetHiraganaText(const SjisText& text) {
+    mmHiragana->WriteSjis(text);
 }
 
-MorseTiming TfrmMain::Timing() const {
-    return {static_cast<double>(seSpeed->value()), static_cast<double>(seFarnsworth->value())};
+void TfrmMain::SetMorseText(const SjisText& text) {
+    mmMorse->WriteSjis(text);
 }
 
-// The text is taken as it stands now; editing the box while it sounds changes nothing heard.
-void TfrmMain::btnPlayClick() {
-    if (sound_->Playing()) {
-        sound_->Stop();
-        return;
-    }
-    SjisText morse = mmMorse->ReadSjis();
-    if (!HasSign(morse)) {
-        return;
-    }
-    const MorseTiming timing = Timing();
-    const double tone = seTone->value();
-    sound_->Play([morse = std::move(morse), timing, tone](int sampleRate) {
-        return ToneGenerator(std::make_unique<MorseKeying>(morse, timing),
-                             ToneFor(timing, tone, sampleRate));
-    });
-    btnPlay->setText(kStopCaption);
+void TfrmMain::AppendMorseText(const SjisText& text) {
+    QTextCursor end(mmMorse->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(platform::FromSjis(text));
 }
 
-void TfrmMain::OnSoundEnded() {
-    btnPlay->setText(kPlayCaption);
+void TfrmMain::PlaceOnClipboard(const SjisText& text) {
+    operations_.clipboard->PlaceText(text);
 }
 
-void TfrmMain::OnSoundFailed(platform::SoundFailure failure) {
-    btnPlay->setText(kPlayCaption);
-    platform::ShowErrorBox(this, platform::ToSjis(FailureMessage(failure)));
+void TfrmMain::SetPlayCaption(const SjisText& caption) {
+    btnPlay->setText(platform::FromSjis(caption));
 }
 
-void TfrmMain::btnSaveWavClick() {
-    SjisText morse = mmMorse->ReadSjis();
-    if (!HasSign(morse)) {
-        return;
-    }
+void TfrmMain::SetListenCaption(const SjisText& caption) {
+    btnListenMic->setText(platform::FromSjis(caption));
+}
+
+void TfrmMain::ShowOverallSpeed(const SettingRange& range, int value) {
+    seFarnsworth->setRange(range.min, range.max);
+    seFarnsworth->setValue(value);
+}
+
+void TfrmMain::SaveWav(SjisText morse, const SoundSettings& settings) {
     const QString path = operations_.chooseWavPath(this);
     if (path.isEmpty()) {
         return;
     }
-    platform::ExportWav(this, {QFile::encodeName(path).toStdString(), std::move(morse), Timing(),
-                               static_cast<double>(seTone->value()), kWavDefaultRate});
+    platform::ExportWav(this,
+                        {QFile::encodeName(path).toStdString(), std::move(morse), settings.Timing(),
+                         static_cast<double>(settings.tone), kWavDefaultRate});
 }
 
-// The Morse text heard in the file replaces the Morse box as one undo step; a cancelled or
-// unreadable file leaves it as it was.
-void TfrmMain::btnListenFileClick() {
+std::optional<SjisText> TfrmMain::ListenToSoundFile() {
     const QString path = operations_.chooseSoundPath(this);
     if (path.isEmpty()) {
-        return;
+        return std::nullopt;
     }
-    if (const std::optional<SjisText> morse = platform::ListenToSoundFile(this, path)) {
-        mmMorse->WriteSjis(*morse);
-    }
+    return platform::ListenToSoundFile(this, path);
 }
 
-void TfrmMain::btnListenMicClick() {
-    if (listening_->Listening()) {
-        listening_->Stop();
-        return;
-    }
+void TfrmMain::ShowError(const SjisText& message) {
+    platform::ShowErrorBox(this, message);
+}
+
+bool TfrmMain::Playing() const {
+    return sound_->Playing();
+}
+
+void TfrmMain::Play(SjisText morse, const SoundSettings& settings) {
+    const MorseTiming timing = settings.Timing();
+    const double tone = settings.tone;
+    sound_->Play([morse = std::move(morse), timing, tone](int sampleRate) {
+        return ToneGenerator(std::make_unique<MorseKeying>(morse, timing),
+                             ToneFor(timing, tone, sampleRate));
+    });
+}
+
+void TfrmMain::StopSound() {
+    sound_->Stop();
+}
+
+bool TfrmMain::Listening() const {
+    return listening_->Listening();
+}
+
+void TfrmMain::StartListening() {
     listening_->Start();
-    btnListenMic->setText(kStopListeningCaption);
 }
 
-// Each sign is added at the end of the Morse box as it is heard, wherever the user's own
-// cursor stands.
-void TfrmMain::OnHeard(const QString& morse) {
-    QTextCursor end(mmMorse->document());
-    end.movePosition(QTextCursor::End);
-    end.insertText(morse);
-}
-
-void TfrmMain::OnListeningFailed(platform::ListenFailure failure) {
-    btnListenMic->setText(kListenCaption);
-    platform::ShowErrorBox(
-        this,
-        platform::ToSjis(failure == platform::ListenFailure::NoDevice
-                             ? QStringLiteral("マイクで聞き取れません: 音声の入力が見つかりません")
-                             : QStringLiteral("マイクで聞き取れません: 音声の入力を開けません")));
-}
-
-void TfrmMain::OnListeningEnded() {
-    btnListenMic->setText(kListenCaption);
+void TfrmMain::StopListening() {
+    listening_->Stop();
 }
 
 }  // namespace kirune

@@ -3,7 +3,7 @@
 #include <QWidget>
 
 #include "shared/sjis_text.h"
-#include "sound/keying.h"
+#include "window/presenter.h"
 
 class QLabel;
 class QPushButton;
@@ -16,8 +16,6 @@ class Clipboard;
 class SoundInput;
 class SoundOutput;
 class TextBox;
-enum class SoundFailure;
-enum class ListenFailure;
 }  // namespace platform
 
 // What the three commands do with a text, and where the copy goes. The program uses the
@@ -38,7 +36,9 @@ struct TOperations {
 // The program's one window: the hiragana box above, the Morse box below, the buttons that
 // convert between them and copy the Morse text, and below them the sound of the Morse text:
 // play, its settings, a WAV file, and Morse heard in a sound file or on the microphone.
-class TfrmMain : public QWidget {
+// It draws them and hands every press and setting to the window's behaviour
+// (window::Presenter), which tells it what to show.
+class TfrmMain : public QWidget, private window::View, private window::Devices {
     Q_OBJECT
 
   public:
@@ -64,27 +64,35 @@ class TfrmMain : public QWidget {
     QPushButton* btnListenMic;
 
   private:
-    void btnEncodeClick();
-    void btnDecodeClick();
-    void btnOptimumCopyClick();
-    void btnPlayClick();
-    void btnSaveWavClick();
-    void btnListenFileClick();
-    void btnListenMicClick();
-
     void CreateSoundControls(QWidget* canvas);
-    MorseTiming Timing() const;
-    void OnSoundEnded();
-    void OnSoundFailed(platform::SoundFailure failure);
-    void OnHeard(const QString& morse);
-    void OnListeningFailed(platform::ListenFailure failure);
-    void OnListeningEnded();
+    void OnClick(QPushButton* button, void (window::Presenter::*command)());
 
-    void OnClick(QPushButton* button, void (TfrmMain::*handler)());
+    // window::View
+    SjisText HiraganaText() override;
+    SjisText MorseText() override;
+    void SetHiraganaText(const SjisText& text) override;
+    void SetMorseText(const SjisText& text) override;
+    void AppendMorseText(const SjisText& text) override;
+    void PlaceOnClipboard(const SjisText& text) override;
+    void SetPlayCaption(const SjisText& caption) override;
+    void SetListenCaption(const SjisText& caption) override;
+    void ShowOverallSpeed(const SettingRange& range, int value) override;
+    void SaveWav(SjisText morse, const SoundSettings& settings) override;
+    std::optional<SjisText> ListenToSoundFile() override;
+    void ShowError(const SjisText& message) override;
+
+    // window::Devices
+    bool Playing() const override;
+    void Play(SjisText morse, const SoundSettings& settings) override;
+    void StopSound() override;
+    bool Listening() const override;
+    void StartListening() override;
+    void StopListening() override;
 
     TOperations operations_;
     platform::SoundOutput* sound_;
     platform::SoundInput* listening_;
+    window::Presenter presenter_;
 };
 
 }  // namespace kirune

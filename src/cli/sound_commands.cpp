@@ -12,9 +12,10 @@
 #include "cli/interruption.h"
 #include "cli/sound_options.h"
 #include "cli/streams.h"
-#include "qt/audio/sound_output.h"
 #include "platform/text_encoding.h"
+#include "qt/audio/sound_output.h"
 #include "sound/keying.h"
+#include "sound/sound_settings.h"
 #include "sound/wav.h"
 #include "sound_file/wav_file.h"
 
@@ -25,16 +26,11 @@ namespace {
 // The exit status of a sound stopped by Ctrl+C, as a shell reports a SIGINT.
 constexpr int kInterrupted = 130;
 
-struct Range {
-    int min;
-    int max;
-};
-
-int NumberOption(const Arguments& arguments, const CommandOption& option, Range range,
-                 int fallback) {
+// The option's value, or `range.initial` when it is not given.
+int NumberOption(const Arguments& arguments, const CommandOption& option, SettingRange range) {
     const std::optional<std::string> text = arguments.Value(option.name);
     if (!text) {
-        return fallback;
+        return range.initial;
     }
     int value = 0;
     const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
@@ -47,17 +43,11 @@ int NumberOption(const Arguments& arguments, const CommandOption& option, Range 
     return value;
 }
 
-struct SoundSettings {
-    MorseTiming timing;
-    int tone = 700;
-};
-
 SoundSettings ReadSettings(const Arguments& arguments) {
     SoundSettings settings;
-    const int wpm = NumberOption(arguments, kWpm, {5, 60}, 20);
-    const int farnsworth = NumberOption(arguments, kFarnsworth, {5, wpm}, wpm);
-    settings.timing = MorseTiming{static_cast<double>(wpm), static_cast<double>(farnsworth)};
-    settings.tone = NumberOption(arguments, kTone, {300, 1500}, 700);
+    settings.speed = NumberOption(arguments, kWpm, kSpeedRange);
+    settings.overallSpeed = NumberOption(arguments, kFarnsworth, OverallSpeedRange(settings.speed));
+    settings.tone = NumberOption(arguments, kTone, kToneRange);
     return settings;
 }
 
@@ -114,8 +104,8 @@ int RunPlay(const Arguments& arguments) {
                      });
     const Interruption interruption({SIGINT}, [&] { output.Stop(); });
     output.Play([morse, settings](int sampleRate) {
-        return ToneGenerator(std::make_unique<MorseKeying>(morse, settings.timing),
-                             ToneFor(settings.timing, settings.tone, sampleRate));
+        return ToneGenerator(std::make_unique<MorseKeying>(morse, settings.Timing()),
+                             ToneFor(settings.Timing(), settings.tone, sampleRate));
     });
     Leave(QCoreApplication::exec());
 }
@@ -126,8 +116,8 @@ int RunWav(const Arguments& arguments) {
         throw UsageError("wav needs -o OUT.wav");
     }
     const SoundSettings settings = ReadSettings(arguments);
-    const int rate = NumberOption(arguments, kRate, {kWavMinRate, kWavMaxRate}, kWavDefaultRate);
-    const WavJob job{*out, ReadMorse(arguments), settings.timing,
+    const int rate = NumberOption(arguments, kRate, {kWavMinRate, kWavMaxRate, 1, kWavDefaultRate});
+    const WavJob job{*out, ReadMorse(arguments), settings.Timing(),
                      static_cast<double>(settings.tone), rate};
     const WavOutcome outcome = WriteWavFile(job, [](std::int64_t, std::int64_t) { return true; });
     switch (outcome.result) {

@@ -34,6 +34,8 @@ struct SoundSettings {
     MorseTiming Timing() const {
         return {static_cast<double>(speed), static_cast<double>(overallSpeed)};
     }
+
+    friend bool operator==(const SoundSettings&, const SoundSettings&) = default;
 };
 
 }  // namespace kirune

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "clipboard/format.h"
 #include "conversion/conversion.h"
@@ -95,20 +96,20 @@ void Presenter::PlayOrStop() {
             devices_.StopSound();
             return;
         }
-        const SjisText morse = view_.MorseText();
+        SjisText morse = view_.MorseText();
         if (!HasSign(morse)) {
             return;
         }
-        devices_.Play(morse, settings_);
+        devices_.Play(std::move(morse), settings_);
         view_.SetPlayCaption(kStopCaption);
     });
 }
 
 void Presenter::SaveWav() {
     Run([this] {
-        const SjisText morse = view_.MorseText();
+        SjisText morse = view_.MorseText();
         if (HasSign(morse)) {
-            view_.SaveWav(morse, settings_);
+            view_.SaveWav(std::move(morse), settings_);
         }
     });
 }

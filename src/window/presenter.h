@@ -42,7 +42,7 @@ class View {
 
     // Asks where to save the sound and writes it there, with progress and a way to cancel;
     // says by itself why it could not.
-    virtual void SaveWav(const SjisText& morse, const SoundSettings& settings) = 0;
+    virtual void SaveWav(SjisText morse, const SoundSettings& settings) = 0;
     // Asks for a sound file and reads the Morse text in it; nothing when the user cancelled
     // or the file could not be read (the view says why).
     virtual std::optional<SjisText> ListenToSoundFile() = 0;
@@ -59,7 +59,7 @@ class Devices {
     virtual ~Devices() = default;
 
     virtual bool Playing() const = 0;
-    virtual void Play(const SjisText& morse, const SoundSettings& settings) = 0;
+    virtual void Play(SjisText morse, const SoundSettings& settings) = 0;
     // Fades the sound out; SoundEnded follows.
     virtual void StopSound() = 0;
 

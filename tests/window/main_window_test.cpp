@@ -23,6 +23,7 @@
 #include "conversion/conversion.h"
 #include "qt/desktop/clipboard.h"
 #include "qt/desktop/text_box.h"
+#include "sound/sound_settings.h"
 #include "support/sjis.h"
 #include "support/test_sound.h"
 
@@ -527,17 +528,17 @@ class MainWindowTest : public QObject {
         ShowWindow();
         const struct {
             QSpinBox* box;
-            int min, max, step, value;
+            SettingRange range;
         } settings[] = {
-            {window_->seSpeed, 5, 60, 1, 20},
-            {window_->seFarnsworth, 5, 20, 1, 20},
-            {window_->seTone, 300, 1500, 10, 700},
+            {window_->seSpeed, kSpeedRange},
+            {window_->seFarnsworth, OverallSpeedRange(kSpeedRange.initial)},
+            {window_->seTone, kToneRange},
         };
         for (const auto& s : settings) {
-            QCOMPARE(s.box->minimum(), s.min);
-            QCOMPARE(s.box->maximum(), s.max);
-            QCOMPARE(s.box->singleStep(), s.step);
-            QCOMPARE(s.box->value(), s.value);
+            QCOMPARE(s.box->minimum(), s.range.min);
+            QCOMPARE(s.box->maximum(), s.range.max);
+            QCOMPARE(s.box->singleStep(), s.range.step);
+            QCOMPARE(s.box->value(), s.range.initial);
         }
         // The overall speed follows the character speed down, and may go up to it again.
         window_->seSpeed->setValue(12);

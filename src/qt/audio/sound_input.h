@@ -4,17 +4,16 @@
 #include <QString>
 #include <memory>
 
+#include "sound/device_failure.h"
+
 class QThread;
 
 namespace kirune::platform {
 
 class SoundListener;
 
-// Why listening could not start.
-enum class ListenFailure {
-    NoDevice,    // no input device: no sound server, or no source on it
-    CannotOpen,  // the server refused to open the input
-};
+// Why listening could not start: the same reasons for every front end.
+using kirune::ListenFailure;
 
 // Listens for Morse on the default input device and reads it as it comes. The device is
 // only ever talked to on a thread of its own, which also runs the decoder, so a busy
@@ -36,7 +35,7 @@ class SoundInput : public QObject {
   signals:
     // A piece of Morse text: signs with their spaces, "/ " at word gaps, "/" at the end.
     void heard(const QString& morse);
-    void failed(kirune::platform::ListenFailure failure);
+    void failed(kirune::ListenFailure failure);
     void finished();
 
   private:

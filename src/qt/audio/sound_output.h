@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+#include "sound/device_failure.h"
 #include "sound/tone.h"
 
 class QThread;
@@ -16,12 +17,8 @@ namespace kirune::platform {
 
 class SoundPlayer;
 
-// Why a sound could not be played.
-enum class SoundFailure {
-    NoDevice,  // no output device: no sound server, or none that can be reached
-    NoAnswer,  // the server did not start the sound in time
-    Refused,   // the server refused or dropped the sound
-};
+// Why a sound could not be played: the same reasons for every front end.
+using kirune::SoundFailure;
 
 // Makes the sound once the output's sample rate is known.
 using SoundMaker = std::function<ToneGenerator(int sampleRate)>;
@@ -57,7 +54,7 @@ class SoundOutput : public QObject {
 
   signals:
     void finished();
-    void failed(kirune::platform::SoundFailure failure);
+    void failed(kirune::SoundFailure failure);
 
   private:
     void StartThread();

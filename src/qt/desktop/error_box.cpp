@@ -1,7 +1,6 @@
 #include "qt/desktop/error_box.h"
 
 #include <QMessageBox>
-#include <new>
 
 #include "platform/text_encoding.h"
 #include "shared/error_message.h"
@@ -17,11 +16,7 @@ void ShowErrorBox(QWidget* parent, const SjisText& message) {
 }
 
 void ShowFailure(QWidget* parent, const std::exception& failure) {
-    if (dynamic_cast<const std::bad_alloc*>(&failure) != nullptr) {
-        ShowErrorBox(parent, ToSjis(QStringLiteral("メモリが足りません")));
-    } else {
-        ShowErrorBox(parent, failure.what());
-    }
+    ShowErrorBox(parent, MessageFor(failure));
 }
 
 void RunReportingFailures(QWidget* parent, const std::function<void()>& command) {

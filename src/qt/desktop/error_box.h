@@ -12,8 +12,9 @@ namespace kirune::platform {
 // The application's title: its name, and the caption of its error boxes.
 inline constexpr char kApplicationTitle[] = "Kirune";
 
-// Shows `message` with a full stop added where it lacks one, in an error box over `parent`
-// that keeps the rest of the application disabled until its OK button closes it.
+// Shows `message` with a full stop added where it lacks one (one that has it is shown as it
+// is), in an error box over `parent` that keeps the rest of the application disabled until
+// its OK button closes it.
 void ShowErrorBox(QWidget* parent, const SjisText& message);
 
 // Shows a failure in the error box: memory running out as "メモリが足りません", any other
