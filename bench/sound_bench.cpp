@@ -29,19 +29,15 @@ SjisText HourOfParis() {
 }
 
 double SoundSeconds(const SjisText& morse, const MorseTiming& timing) {
-    MorseKeying keying(morse, timing);
-    return static_cast<double>(ToneGenerator::Length(keying, ToneFor(timing, 700, 44100))) / 44100;
+    return static_cast<double>(MorseToneLength(morse, timing, 44100)) / 44100;
 }
 
 void WavBytes(benchmark::State& state) {
     const SjisText morse = HourOfParis();
     const MorseTiming timing;
-    const ToneSettings settings = ToneFor(timing, 700, kWavDefaultRate);
     for (auto _ : state) {
-        MorseKeying counting(morse, timing);
-        const std::int64_t samples = ToneGenerator::Length(counting, settings);
-        WavWriter writer(ToneGenerator(std::make_unique<MorseKeying>(morse, timing), settings),
-                         kWavDefaultRate, samples);
+        WavWriter writer(MorseTone(morse, timing, 700, kWavDefaultRate), kWavDefaultRate,
+                         MorseToneLength(morse, timing, kWavDefaultRate));
         std::size_t bytes = 0;
         for (std::string_view piece = writer.Next(); !piece.empty(); piece = writer.Next()) {
             benchmark::DoNotOptimize(piece.data());
@@ -77,8 +73,7 @@ void FirstBlockOfLargeText(benchmark::State& state) {
     const MorseTiming timing;
     std::int16_t block[441];
     for (auto _ : state) {
-        ToneGenerator generator(std::make_unique<MorseKeying>(morse, timing),
-                                ToneFor(timing, 700, 44100));
+        ToneGenerator generator = MorseTone(morse, timing, 700, 44100);
         benchmark::DoNotOptimize(generator.Render(std::span<std::int16_t>(block)));
     }
 }

@@ -21,8 +21,8 @@
 #include "qt/desktop/sound_file_listen.h"
 #include "qt/desktop/text_box.h"
 #include "qt/desktop/wav_export.h"
-#include "sound/keying.h"
 #include "sound/sound_settings.h"
+#include "sound/tone.h"
 
 namespace kirune {
 
@@ -294,8 +294,7 @@ void TfrmMain::Play(SjisText morse, const SoundSettings& settings) {
     const MorseTiming timing = settings.Timing();
     const double tone = settings.tone;
     sound_->Play([morse = std::move(morse), timing, tone](int sampleRate) {
-        return ToneGenerator(std::make_unique<MorseKeying>(morse, timing),
-                             ToneFor(timing, tone, sampleRate));
+        return MorseTone(morse, timing, tone, sampleRate);
     });
 }
 

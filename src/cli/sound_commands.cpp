@@ -7,15 +7,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
-#include <memory>
 
 #include "cli/interruption.h"
 #include "cli/sound_options.h"
 #include "cli/streams.h"
 #include "platform/text_encoding.h"
 #include "qt/audio/sound_output.h"
-#include "sound/keying.h"
 #include "sound/sound_settings.h"
+#include "sound/tone.h"
 #include "sound/wav.h"
 #include "sound_file/wav_file.h"
 
@@ -104,8 +103,7 @@ int RunPlay(const Arguments& arguments) {
                      });
     const Interruption interruption({SIGINT}, [&] { output.Stop(); });
     output.Play([morse, settings](int sampleRate) {
-        return ToneGenerator(std::make_unique<MorseKeying>(morse, settings.Timing()),
-                             ToneFor(settings.Timing(), settings.tone, sampleRate));
+        return MorseTone(morse, settings.Timing(), settings.tone, sampleRate);
     });
     Leave(QCoreApplication::exec());
 }

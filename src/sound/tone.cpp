@@ -45,6 +45,18 @@ ToneSettings ToneFor(const MorseTiming& timing, double frequency, int sampleRate
     return settings;
 }
 
+ToneGenerator MorseTone(SjisText morse, const MorseTiming& timing, double frequency,
+                        int sampleRate) {
+    return ToneGenerator(std::make_unique<MorseKeying>(std::move(morse), timing),
+                         ToneFor(timing, frequency, sampleRate));
+}
+
+std::int64_t MorseToneLength(SjisText morse, const MorseTiming& timing, int sampleRate) {
+    MorseKeying keying(std::move(morse), timing);
+    // The tone's frequency has no part in the length.
+    return ToneGenerator::Length(keying, ToneFor(timing, 0, sampleRate));
+}
+
 ToneGenerator::ToneGenerator(std::unique_ptr<KeyingSource> keying, const ToneSettings& settings)
     : keying_(std::move(keying)),
       settings_(settings),

@@ -26,6 +26,17 @@ double EdgeSeconds(const MorseTiming& timing);
 // Settings for Morse text at a timing, a tone frequency and a sample rate.
 ToneSettings ToneFor(const MorseTiming& timing, double frequency, int sampleRate);
 
+class ToneGenerator;
+
+// The sound of Morse text: its keying at `timing` as a tone of `frequency` Hz at
+// `sampleRate`. The one recipe for playing, WAV files and every test of what is heard.
+ToneGenerator MorseTone(SjisText morse, const MorseTiming& timing, double frequency,
+                        int sampleRate);
+
+// How many samples MorseTone gives for the text at the timing and rate, counted without
+// rendering them.
+std::int64_t MorseToneLength(SjisText morse, const MorseTiming& timing, int sampleRate);
+
 // Renders keying as a sine tone, block by block, as a sound device pulls it. Each tone
 // rises and falls over the edge time centred on its nominal start and end, so its width
 // at half amplitude is its nominal length. The sound is the lead-in plus every step,

@@ -52,13 +52,11 @@ class TemporaryFile {
 WavOutcome WriteWavFile(const WavJob& job,
                         const std::function<bool(std::int64_t done, std::int64_t total)>& carryOn) {
     using Result = WavOutcome::Result;
-    const ToneSettings settings = ToneFor(job.timing, job.frequency, job.sampleRate);
-    MorseKeying counting(job.morse, job.timing);
-    const std::int64_t samples = ToneGenerator::Length(counting, settings);
+    const std::int64_t samples = MorseToneLength(job.morse, job.timing, job.sampleRate);
     if (samples > kWavMaxSamples) {
         return {Result::TooLong, {}};
     }
-    WavWriter writer(ToneGenerator(std::make_unique<MorseKeying>(job.morse, job.timing), settings),
+    WavWriter writer(MorseTone(job.morse, job.timing, job.frequency, job.sampleRate),
                      job.sampleRate, samples);
     try {
         TemporaryFile file(job.path);

@@ -21,10 +21,8 @@ using test::SoundConditions;
 
 std::vector<float> KiruneSound(const SjisText& morse, const MorseTiming& timing, double tone,
                                int rate) {
-    ToneGenerator generator(std::make_unique<MorseKeying>(morse, timing),
-                            ToneFor(timing, tone, rate));
-    std::vector<float> sound(std::size_t(ToneGenerator::Length(
-        *std::make_unique<MorseKeying>(morse, timing), ToneFor(timing, tone, rate))));
+    ToneGenerator generator = MorseTone(morse, timing, tone, rate);
+    std::vector<float> sound(std::size_t(MorseToneLength(morse, timing, rate)));
     generator.Render(std::span<float>(sound));
     return sound;
 }

@@ -142,8 +142,7 @@ TEST(ToneTest, PeakIsAboutMinusSixDbfs) {
 TEST(ToneTest, BlockSizeDoesNotChangeTheSound) {
     const MorseTiming timing;
     const auto render = [&](std::size_t blockSize) {
-        ToneGenerator generator(std::make_unique<MorseKeying>("-.- .- / -. .-", timing),
-                                ToneFor(timing, 700, 44100));
+        ToneGenerator generator = MorseTone("-.- .- / -. .-", timing, 700, 44100);
         return RenderAll(generator, blockSize);
     };
     const std::vector<float> whole = render(1 << 20);
@@ -183,9 +182,8 @@ TEST(ToneTest, FadeOutEndsWithinAnEdgeWithoutAJump) {
 
 TEST(ToneTest, PcmIsTheScaledFloatSound) {
     const MorseTiming timing;
-    const ToneSettings settings = ToneFor(timing, 700, 8000);
-    ToneGenerator floats(std::make_unique<MorseKeying>("-.", timing), settings);
-    ToneGenerator pcm(std::make_unique<MorseKeying>("-.", timing), settings);
+    ToneGenerator floats = MorseTone("-.", timing, 700, 8000);
+    ToneGenerator pcm = MorseTone("-.", timing, 700, 8000);
     const std::vector<float> sound = RenderAll(floats);
     std::vector<std::int16_t> samples(sound.size() + 10);
     ASSERT_EQ(pcm.Render(std::span<std::int16_t>(samples)), sound.size());

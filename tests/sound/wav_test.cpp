@@ -18,11 +18,8 @@ std::uint32_t ReadLe(const std::string& bytes, std::size_t at, int size) {
 
 std::string WholeFile(const SjisText& morse, int rate) {
     const MorseTiming timing;
-    const ToneSettings settings = ToneFor(timing, 700, rate);
-    MorseKeying counting(morse, timing);
-    const std::int64_t samples = ToneGenerator::Length(counting, settings);
-    WavWriter writer(ToneGenerator(std::make_unique<MorseKeying>(morse, timing), settings), rate,
-                     samples);
+    WavWriter writer(MorseTone(morse, timing, 700, rate), rate,
+                     MorseToneLength(morse, timing, rate));
     std::string file;
     for (std::string_view piece = writer.Next(); !piece.empty(); piece = writer.Next()) {
         file += piece;

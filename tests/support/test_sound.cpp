@@ -174,11 +174,8 @@ std::vector<float> MakeTestSound(std::string_view morse, const SoundConditions& 
 
 std::string KiruneWav(std::string_view morse) {
     const MorseTiming timing{25, 25};
-    const ToneSettings settings = ToneFor(timing, 700, kWavDefaultRate);
-    MorseKeying keying(SjisText(morse), timing);
-    WavWriter writer(
-        ToneGenerator(std::make_unique<MorseKeying>(SjisText(morse), timing), settings),
-        kWavDefaultRate, ToneGenerator::Length(keying, settings));
+    WavWriter writer(MorseTone(SjisText(morse), timing, 700, kWavDefaultRate), kWavDefaultRate,
+                     MorseToneLength(SjisText(morse), timing, kWavDefaultRate));
     std::string bytes;
     for (std::string_view piece = writer.Next(); !piece.empty(); piece = writer.Next()) {
         bytes += piece;
