@@ -1,4 +1,4 @@
-// Throughput of the three conversions on large texts, beside a memcpy of the same size as
+// Throughput of the conversions on large texts, beside a memcpy of the same size as
 // the reference for what this machine can move at all.
 
 #include <benchmark/benchmark.h>
@@ -10,6 +10,7 @@
 #include "clipboard/format.h"
 #include "conversion/conversion.h"
 #include "conversion/tables.h"
+#include "conversion/wabun.h"
 #include "random_texts.h"
 
 namespace {
@@ -17,6 +18,7 @@ namespace {
 using kirune::SjisText;
 using kirune::bench::RandomKana;
 using kirune::bench::RandomMorse;
+using kirune::bench::RandomWabunMorse;
 
 constexpr std::int64_t kMiB = 1 << 20;
 
@@ -76,6 +78,24 @@ BENCHMARK(StreamedThroughput<RandomKana, kirune::KanaEncoder>)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(StreamedThroughput<RandomMorse, kirune::MorseDecoder>)
     ->Name("MorseDecoder")
+    ->Arg(16 * kMiB)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(Throughput<RandomKana, kirune::EncodeWabun>)
+    ->Name("EncodeWabun")
+    ->Arg(kMiB)
+    ->Arg(16 * kMiB)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(Throughput<RandomWabunMorse, kirune::DecodeWabun>)
+    ->Name("DecodeWabun")
+    ->Arg(kMiB)
+    ->Arg(16 * kMiB)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(StreamedThroughput<RandomKana, kirune::WabunEncoder>)
+    ->Name("WabunEncoder")
+    ->Arg(16 * kMiB)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(StreamedThroughput<RandomWabunMorse, kirune::WabunDecoder>)
+    ->Name("WabunDecoder")
     ->Arg(16 * kMiB)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(Throughput<RandomMorse, kirune::FormatForClipboard>)

@@ -4,6 +4,7 @@
 
 #include "conversion/conversion.h"
 #include "conversion/tables.h"
+#include "conversion/wabun.h"
 
 namespace kirune::bench {
 
@@ -26,6 +27,13 @@ inline SjisText RandomKana(std::size_t size) {
 // The encoding of random kana, cut to exactly `size` bytes.
 inline SjisText RandomMorse(std::size_t size) {
     SjisText morse = EncodeKana(RandomKana(size / 2));
+    morse.resize(size, '/');
+    return morse;
+}
+
+// The Wabun encoding of random kana, cut to exactly `size` bytes.
+inline SjisText RandomWabunMorse(std::size_t size) {
+    SjisText morse = EncodeWabun(RandomKana(size / 2));
     morse.resize(size, '/');
     return morse;
 }

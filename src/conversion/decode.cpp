@@ -10,62 +10,20 @@
 
 #include "conversion/conversion.h"
 #include "conversion/index.h"
+#include "conversion/output_block.h"
+#include "conversion/sign_words.h"
 
 namespace kirune {
 
 namespace {
 
-// Signs are read eight bytes at a time: one load finds the space that ends the sign, checks
-// that every byte before it is a dot or a dash and gathers the dashes into the sign's key.
-// Byte i of the text is byte i of the word (little-endian).
-constexpr std::uint64_t Repeated(std::uint8_t byte) {
-    return 0x0101010101010101u * byte;
-}
-
-std::uint64_t LittleEndian(std::uint64_t word) {
-    if constexpr (std::endian::native == std::endian::big) {
-        word = __builtin_bswap64(word);
-    }
-    return word;
-}
-
-// Eight bytes from `at`, fewer at the end of the text with zeros after them.
-std::uint64_t LoadEight(std::string_view text, std::size_t at) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, text.data() + at, std::min<std::size_t>(8, text.size() - at));
-    return LittleEndian(word);
-}
-
-std::uint64_t LoadEight(const char* bytes) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes, sizeof word);
-    return LittleEndian(word);
-}
-
-// Number of bytes before the first space in the word, 8 when there is none.
-unsigned BytesBeforeSpace(std::uint64_t word) {
-    const std::uint64_t x = word ^ Repeated(' ');
-    // Marks zero bytes of x; a mark can be wrong only above the lowest true one.
-    const std::uint64_t zeros = (x - Repeated(0x01)) & ~x & Repeated(0x80);
-    return zeros == 0 ? 8 : std::countr_zero(zeros) / 8;
-}
+using detail::BytesBeforeSpace;
+using detail::LoadEight;
+using detail::OutputBlock;
 
 // The letter of the sign in the first `length` bytes of the word, or 0 for none.
 char LetterOf(std::uint64_t word, unsigned length) {
-    if (length == 0 || length > detail::kMaxSignLength) {
-        return '\0';
-    }
-    const std::uint64_t symbols = (std::uint64_t{1} << (8 * length)) - 1;
-    // A dash becomes 0x00 and a dot 0x03; anything else sets another bit or only one of two.
-    const std::uint64_t y = word ^ Repeated('-');
-    const std::uint64_t stray = (y & Repeated(0xFC)) | ((y ^ (y >> 1)) & Repeated(0x01));
-    if ((stray & symbols) != 0) {
-        return '\0';
-    }
-    const std::uint64_t dashes = ~y & Repeated(0x01) & symbols;
-    // Moves bit 0 of byte i to bit i of the top byte.
-    const auto bits = static_cast<unsigned>((dashes * 0x0102040810204080u) >> 56);
-    return detail::kLetterBySignKey[(1u << length) | bits];
+    return detail::kLetterBySignKey[detail::SignKeyOf(word, length)];
 }
 
 // The kana of each pair of code letters as its two bytes in text order (0 for none), found
@@ -152,31 +110,6 @@ struct LetterCopies {
         std::memcpy(out, first, size);
         out += size;
     }
-};
-
-// Kana or letters gathered in a block that stays in cache, appended to the result when full.
-class OutputBlock {
-  public:
-    explicit OutputBlock(SjisText& text) : text_(text) {}
-
-    char* Begin() { return block_.data(); }
-
-    // Where to write `bytes` more, the block written so far up to `out`.
-    char* MakeRoom(char* out, std::size_t bytes) {
-        if (out + bytes <= block_.data() + block_.size()) {
-            return out;
-        }
-        Finish(out);
-        return block_.data();
-    }
-
-    void Finish(const char* out) {
-        text_.append(block_.data(), static_cast<std::size_t>(out - block_.data()));
-    }
-
-  private:
-    SjisText& text_;
-    std::array<char, 4096> block_;
 };
 
 // What each of 64 bytes is, one bit a byte (bit i for byte i).

@@ -1,5 +1,5 @@
-// KanaEncoder, MorseDecoder and ClipboardFormatter give the whole-text functions' bytes however the
-// text is cut.
+// KanaEncoder, MorseDecoder, ClipboardFormatter, WabunEncoder and WabunDecoder give the
+// whole-text functions' bytes however the text is cut.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include "clipboard/format.h"
 #include "conversion/conversion.h"
 #include "conversion/tables.h"
+#include "conversion/wabun.h"
 
 namespace kirune {
 namespace {
@@ -30,6 +31,40 @@ class Streaming : public testing::Test {
         for (std::size_t n = count(random_); n > 0; --n) {
             const std::size_t k = piece(random_);
             text += k == std::size(kPieces) ? EncodeKana(RandomKana()) : SjisText(kPieces[k]);
+        }
+        return text;
+    }
+
+    // Bytes that matter to Wabun's state: kana (whole and halves), voiced kana, half-width
+    // marks, letters, spaces, and the signs of DO, SN, the voicing marks and the gap.
+    SjisText RandomWabunText() {
+        static const std::string_view kPieces[] = {
+            " ",
+            "\r\n",
+            "\x82",
+            "\x83",
+            "\x82\xAA" /* が */,
+            "\xB6\xDE" /* ｶﾞ */,
+            "A",
+            "\x81\x40" /* 　 */,
+            "7",
+            "-..--- ",
+            "...-. ",
+            ".. ",
+            "..--. ",
+            "/ ",
+            ".-.. ",
+            "-... ",
+            "--.-- ",
+            "\r",
+            "\n",
+        };
+        std::uniform_int_distribution<std::size_t> count(0, 120);
+        std::uniform_int_distribution<std::size_t> piece(0, std::size(kPieces));
+        SjisText text;
+        for (std::size_t n = count(random_); n > 0; --n) {
+            const std::size_t k = piece(random_);
+            text += k == std::size(kPieces) ? EncodeWabun(RandomKana()) : SjisText(kPieces[k]);
         }
         return text;
     }
@@ -108,6 +143,20 @@ TEST_F(Streaming, DecodingWithLettersReadAheadIsDecodingWhole) {
         decoder.Add(std::string_view(text).substr(at), kana);
         decoder.Finish(kana);
         ASSERT_EQ(kana, DecodeMorse(text)) << testing::PrintToString(text);
+    }
+}
+
+TEST_F(Streaming, WabunEncodingInPiecesIsEncodingWhole) {
+    for (int round = 0; round < kRounds; ++round) {
+        const SjisText text = RandomWabunText();
+        ASSERT_EQ(Streamed<WabunEncoder>(text), EncodeWabun(text)) << testing::PrintToString(text);
+    }
+}
+
+TEST_F(Streaming, WabunDecodingInPiecesIsDecodingWhole) {
+    for (int round = 0; round < kRounds; ++round) {
+        const SjisText text = RandomWabunText();
+        ASSERT_EQ(Streamed<WabunDecoder>(text), DecodeWabun(text)) << testing::PrintToString(text);
     }
 }
 
