@@ -22,13 +22,16 @@ constexpr std::string_view kProgram = "kirune-cli";
 
 constexpr CommandOption kSjis{"--sjis", "", "Shift_JIS bytes in and out, unconverted"};
 constexpr CommandOption kTextOptions[] = {kSjis};
+constexpr CommandOption kConversionOptions[] = {kSjis, kWabun};
 
-// The window's three commands over a file or standard input.
-template <Operation kOperation>
+// The window's three commands over a file or standard input; encode and decode with
+// --wabun in Wabun code.
+template <Operation kOperation, Operation kInWabun = kOperation>
 int RunTextCommand(const Arguments& arguments) {
     Input input(arguments.File());
     Output output;
-    ConvertText(input, output, kOperation, arguments.Has(kSjis.name) ? Bytes::kSjis : Bytes::kUtf8);
+    ConvertText(input, output, arguments.Has(kWabun.name) ? kInWabun : kOperation,
+                arguments.Has(kSjis.name) ? Bytes::kSjis : Bytes::kUtf8);
     return 0;
 }
 
@@ -47,11 +50,12 @@ struct Command {
 };
 
 const Command kCommands[] = {
-    {"encode", "[--sjis] [FILE]", "hiragana -> Morse text (the window's Encode)",
-     "printf 'かな' | kirune-cli encode", kTextOptions, 1, RunTextCommand<Operation::kEncode>},
-    {"decode", "[--sjis] [FILE]", "Morse text -> hiragana (the window's Decode)",
-     "kirune-cli decode letter.morse > letter.txt", kTextOptions, 1,
-     RunTextCommand<Operation::kDecode>},
+    {"encode", "[--sjis] [--wabun] [FILE]", "hiragana -> Morse text (the window's Encode)",
+     "printf 'かな' | kirune-cli encode", kConversionOptions, 1,
+     RunTextCommand<Operation::kEncode, Operation::kEncodeWabun>},
+    {"decode", "[--sjis] [--wabun] [FILE]", "Morse text -> hiragana (the window's Decode)",
+     "kirune-cli decode letter.morse > letter.txt", kConversionOptions, 1,
+     RunTextCommand<Operation::kDecode, Operation::kDecodeWabun>},
     {"format", "[--sjis] [FILE]", "Morse text -> clipboard text (the window's copy)",
      "kirune-cli format letter.morse > lines.txt", kTextOptions, 1,
      RunTextCommand<Operation::kFormat>},
@@ -61,7 +65,7 @@ const Command kCommands[] = {
     {"wav", "-o OUT.wav [OPTION]... [FILE]", "Morse text -> WAV file (16-bit mono PCM)",
      "kirune-cli wav --wpm 15 -o kana.wav letter.morse", kWavOptions, 1,
      [](const Arguments& arguments) { return RunInSoundModule("wav", arguments); }},
-    {"listen", "[--kana] [FILE]", "Morse sound -> Morse text; no FILE: the microphone",
+    {"listen", "[--kana [--wabun]] [FILE]", "Morse sound -> Morse text; no FILE: the microphone",
      "kirune-cli listen --kana recording.flac", kListenOptions, 1,
      [](const Arguments& arguments) { return RunInSoundModule("listen", arguments); }},
 };

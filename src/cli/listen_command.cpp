@@ -10,6 +10,7 @@
 #include "cli/sound_options.h"
 #include "cli/streams.h"
 #include "conversion/conversion.h"
+#include "conversion/wabun.h"
 #include "qt/audio/sound_input.h"
 #include "platform/text_encoding.h"
 #include "sound_file/sound_file.h"
@@ -35,13 +36,20 @@ std::string HeardInFile(const std::string& operand) {
     }
 }
 
-std::string Kana(const std::string& morse) {
-    return platform::FromSjis(DecodeMorse(morse)).toStdString();
+// What the text is read as: Morse text, or the kana it decodes to in either code.
+enum class Reading { kMorse, kKana, kWabun };
+
+std::string Read(const std::string& morse, Reading reading) {
+    if (reading == Reading::kMorse) {
+        return morse;
+    }
+    return platform::FromSjis(reading == Reading::kWabun ? DecodeWabun(morse) : DecodeMorse(morse))
+        .toStdString();
 }
 
 // The microphone until Ctrl+C: each piece of Morse text is printed as it is heard (the
 // kana, which come in pairs of letters, only at the end).
-int ListenOnMicrophone(const Arguments& arguments, bool kana) {
+int ListenOnMicrophone(const Arguments& arguments, Reading reading) {
     QCoreApplication application(*arguments.argc, arguments.argv);
     platform::SoundInput input;
     Output output;
@@ -49,7 +57,7 @@ int ListenOnMicrophone(const Arguments& arguments, bool kana) {
     std::string failure;
     QObject::connect(&input, &platform::SoundInput::heard, &application, [&](const QString& piece) {
         morse += piece.toStdString();
-        if (!kana) {
+        if (reading == Reading::kMorse) {
             output.Write(piece.toStdString());
         }
     });
@@ -67,19 +75,24 @@ int ListenOnMicrophone(const Arguments& arguments, bool kana) {
     if (QCoreApplication::exec() != 0) {
         throw Failure("listen", failure);
     }
-    output.Write((kana ? Kana(morse) : std::string()) + "\n");
+    output.Write((reading == Reading::kMorse ? std::string() : Read(morse, reading)) + "\n");
     return 0;
 }
 
 }  // namespace
 
 int RunListen(const Arguments& arguments) {
-    const bool kana = arguments.Has(kKana.name);
+    if (arguments.Has(kWabun.name) && !arguments.Has(kKana.name)) {
+        throw UsageError("option '--wabun' of listen needs '--kana'");
+    }
+    const Reading reading = !arguments.Has(kKana.name)   ? Reading::kMorse
+                            : arguments.Has(kWabun.name) ? Reading::kWabun
+                                                         : Reading::kKana;
     if (arguments.Operands().empty()) {
-        return ListenOnMicrophone(arguments, kana);
+        return ListenOnMicrophone(arguments, reading);
     }
     const std::string morse = HeardInFile(arguments.Operands().front());
-    Output().Write((kana ? Kana(morse) : morse) + "\n");
+    Output().Write(Read(morse, reading) + "\n");
     return 0;
 }
 

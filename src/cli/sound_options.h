@@ -15,8 +15,12 @@ inline constexpr CommandOption kRate{"--rate", "HZ", "sample rate, 8000-48000 Hz
 inline constexpr CommandOption kKana{"--kana", "",
                                      "listen: print the hiragana instead of the Morse text"};
 
+// encode, decode and listen --kana.
+inline constexpr CommandOption kWabun{"--wabun", "",
+                                      "encode, decode, listen --kana: in Wabun code"};
+
 inline constexpr CommandOption kPlayOptions[] = {kWpm, kFarnsworth, kTone};
 inline constexpr CommandOption kWavOptions[] = {kOutput, kWpm, kFarnsworth, kTone, kRate};
-inline constexpr CommandOption kListenOptions[] = {kKana};
+inline constexpr CommandOption kListenOptions[] = {kKana, kWabun};
 
 }  // namespace kirune::cli

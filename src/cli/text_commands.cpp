@@ -2,6 +2,7 @@
 
 #include "clipboard/format.h"
 #include "conversion/conversion.h"
+#include "conversion/wabun.h"
 
 namespace kirune::cli {
 
@@ -60,6 +61,10 @@ std::unique_ptr<Command> NewCommand(Operation operation) {
             return std::make_unique<Streamed<KanaEncoder>>();
         case Operation::kDecode:
             return std::make_unique<Decoding>();
+        case Operation::kEncodeWabun:
+            return std::make_unique<Streamed<WabunEncoder>>();
+        case Operation::kDecodeWabun:
+            return std::make_unique<Streamed<WabunDecoder>>();
         case Operation::kFormat:
             break;
     }

@@ -9,8 +9,8 @@ namespace kirune::cli {
 // program's own Shift_JIS bytes as they are.
 enum class Bytes { kUtf8, kSjis };
 
-// The window's commands.
-enum class Operation { kEncode, kDecode, kFormat };
+// The window's commands, Encode and Decode also in Wabun code.
+enum class Operation { kEncode, kDecode, kFormat, kEncodeWabun, kDecodeWabun };
 
 // Reads the input, converts it and writes the result and one "\n", in blocks that stay in
 // the cache: the result is the one the whole-text functions give, byte for byte.

@@ -12,6 +12,7 @@
 #include "clipboard/format.h"
 #include "conversion/conversion.h"
 #include "conversion/tables.h"
+#include "conversion/wabun.h"
 #include "platform/text_encoding.h"
 
 namespace kirune {
@@ -21,14 +22,16 @@ namespace {
 using Convert = SjisText (*)(const SjisText&);
 
 struct Operation {
-    const char* command;
+    const char* command;  // with its options, between spaces
     Convert convert;
+
+    QStringList Arguments() const { return QString::fromLatin1(command).split(' '); }
 };
 
 constexpr Operation kOperations[] = {
-    {"encode", EncodeKana},
-    {"decode", DecodeMorse},
-    {"format", FormatForClipboard},
+    {"encode", EncodeKana},          {"decode", DecodeMorse},
+    {"format", FormatForClipboard},  {"encode --wabun", EncodeWabun},
+    {"decode --wabun", DecodeWabun},
 };
 
 struct Result {
@@ -75,6 +78,13 @@ QByteArray Morse(const QByteArray& kanaUtf8) {
     return QByteArray::fromStdString(EncodeKana(AsBoxReadsIt(kanaUtf8)));
 }
 
+QByteArray WabunMorse(const QByteArray& textUtf8) {
+    return QByteArray::fromStdString(EncodeWabun(AsBoxReadsIt(textUtf8)));
+}
+
+// Kana of every kind, marks, digits, a call sign and word gaps.
+const QByteArray kWabunText = "JA1ABCです　ｶﾞｯｺｳ、ヴ\nabc 123 ぱぴ（ゐ）";
+
 }  // namespace
 
 class CliTest : public QObject {
@@ -100,6 +110,9 @@ class CliTest : public QObject {
         QTest::newRow("Morse without end") << QByteArray("-.- .- -. .-");
         QTest::newRow("long kana") << RandomKanaUtf8(200000, 1);
         QTest::newRow("long Morse") << Morse(RandomKanaUtf8(100000, 2));
+        QTest::newRow("Wabun text") << kWabunText;
+        QTest::newRow("Wabun Morse") << WabunMorse(kWabunText) + "-..--- / .. -. \n.- ";
+        QTest::newRow("long Wabun Morse") << WabunMorse(RandomKanaUtf8(100000, 9) + kWabunText);
         QTest::newRow("long Morse in lines") << QByteArray::fromStdString(
             FormatForClipboard(Morse(RandomKanaUtf8(50000, 3)).toStdString()));
         // Blocks of plain ASCII, which pass unconverted, between blocks that need converting.
@@ -111,7 +124,7 @@ class CliTest : public QObject {
     void agreesWithTheWindow() {
         QFETCH(QByteArray, text);
         for (const Operation& operation : kOperations) {
-            const Result result = RunCli({operation.command}, text);
+            const Result result = RunCli(operation.Arguments(), text);
             QCOMPARE(result.exitCode, 0);
             QCOMPARE(result.err, QByteArray());
             if (result.out != WindowResult(operation.convert, text)) {
@@ -147,13 +160,18 @@ class CliTest : public QObject {
             << "format" << QByteArray(".-\n-") << QByteArray(".-\r\n-\n");
         QTest::newRow("back to kana")
             << "decode" << QByteArray("-.- .- -. .- /") << QByteArray("かな\n");
+        QTest::newRow("Wabun") << "encode --wabun" << QByteArray("JA1 か\u3099")
+                               << QByteArray("...-. .--- .- .---- / -..--- .-.. .. /\n");
+        QTest::newRow("Wabun back")
+            << "decode --wabun" << QByteArray("...-. .--- .- .---- / -..--- .-.. .. .. /")
+            << QByteArray("JA1 が゛\n");
     }
 
     void conversionCases() {
         QFETCH(QString, command);
         QFETCH(QByteArray, text);
         QFETCH(QByteArray, out);
-        QCOMPARE(RunCli({command}, text).out, out);
+        QCOMPARE(RunCli(command.split(' '), text).out, out);
     }
 
     void sjisBytesAsTheyAre() {
@@ -162,7 +180,7 @@ class CliTest : public QObject {
         for (const Operation& operation : kOperations) {
             for (const SjisText& text : {kana, EncodeKana(kana), lone + EncodeKana(kana) + lone}) {
                 const Result result =
-                    RunCli({operation.command, "--sjis"}, QByteArray::fromStdString(text));
+                    RunCli(operation.Arguments() << "--sjis", QByteArray::fromStdString(text));
                 QCOMPARE(result.out, QByteArray::fromStdString(operation.convert(text) + "\n"));
             }
         }
@@ -192,6 +210,11 @@ class CliTest : public QObject {
             << QStringList{"encode", "--fast"} << 2 << QByteArray("unknown option '--fast'");
         QTest::newRow("value to a flag") << QStringList{"encode", "--sjis=1"} << 2
                                          << QByteArray("option '--sjis' takes no value");
+        QTest::newRow("Wabun has no clipboard form")
+            << QStringList{"format", "--wabun"} << 2 << QByteArray("unknown option '--wabun'");
+        QTest::newRow("Wabun for listen without kana")
+            << QStringList{"listen", "--wabun", "sound.wav"} << 2
+            << QByteArray("option '--wabun' of listen needs '--kana'");
         QTest::newRow("two files")
             << QStringList{"format", "a", "b"} << 2 << QByteArray("extra operand 'b'");
         QTest::newRow("speed too high")
@@ -234,6 +257,18 @@ class CliTest : public QObject {
         const Result piped = RunCli({"listen", "-"}, file.readAll());
         QCOMPARE(piped.exitCode, 0);
         QCOMPARE(piped.out, morse + '\n');
+    }
+
+    // A WAV file of a Wabun encoding, read back into the text's hiragana.
+    void listenWabunFile() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("wabun.wav"));
+        const QByteArray morse = WabunMorse(kWabunText);
+        QCOMPARE(RunCli({"wav", "-o", path, "--wpm", "25"}, morse).exitCode, 0);
+        const Result heard = RunCli({"listen", "--kana", "--wabun", path});
+        QCOMPARE(heard.exitCode, 0);
+        QCOMPARE(heard.out, WindowResult(DecodeWabun, morse));
+        QCOMPARE(heard.out, QByteArray("JA1ABCです がつこう、う゛ ABC 123 ぱぴ（ゐ）\n"));
     }
 
     // The file holds the lead-in and 40 units of 60 ms at the rate asked for, and
@@ -355,7 +390,8 @@ class CliTest : public QObject {
         const Result help = RunCli({"--help"});
         QCOMPARE(help.exitCode, 0);
         for (const char* line :
-             {"encode [--sjis] [FILE]", "decode [--sjis] [FILE]", "format [--sjis] [FILE]",
+             {"encode [--sjis] [--wabun] [FILE]", "decode [--sjis] [--wabun] [FILE]",
+              "format [--sjis] [FILE]", "listen [--kana [--wabun]] [FILE]", "--wabun ",
               "printf 'かな' | kirune-cli encode", "kirune-cli decode letter.morse"}) {
             QVERIFY2(help.out.contains(line), line);
         }
