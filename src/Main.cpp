@@ -1,5 +1,6 @@
 #include "Main.h"
 
+#include <QCheckBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -11,6 +12,7 @@
 
 #include "clipboard/format.h"
 #include "conversion/conversion.h"
+#include "conversion/wabun.h"
 #include "platform/text_encoding.h"
 #include "qt/audio/sound_input.h"
 #include "qt/audio/sound_output.h"
@@ -110,7 +112,8 @@ QWidget* NewScrolledCanvas(QWidget* window, QSize size) {
 }  // namespace
 
 TOperations TOperations::Real() {
-    return {EncodeKana,    DecodeMorse,    FormatForClipboard, &platform::SystemClipboard(),
+    return {EncodeKana,    DecodeMorse,    FormatForClipboard,
+            EncodeWabun,   DecodeWabun,    &platform::SystemClipboard(),
             ChooseWavPath, ChooseSoundPath};
 }
 
@@ -120,7 +123,8 @@ TfrmMain::TfrmMain(const TOperations& operations, QWidget* parent)
       sound_(new platform::SoundOutput(this)),
       listening_(new platform::SoundInput(this)),
       presenter_(*this, *this,
-                 {operations.encode, operations.decode, operations.formatForClipboard}) {
+                 {operations.encode, operations.decode, operations.formatForClipboard,
+                  operations.encodeWabun, operations.decodeWabun}) {
     const platform::DesignScale scale(logicalDpiY());
     setWindowTitle(QStringLiteral("Kirune - Tonsumi"));
     setFont(WindowFont(scale));
@@ -156,6 +160,7 @@ TfrmMain::TfrmMain(const TOperations& operations, QWidget* parent)
         {seFarnsworth, "seFarnsworth", {386, 520, 111, 25}},
         {lblTone, "lblTone", {145, 557, 48, 15}},
         {seTone, "seTone", {197, 552, 89, 25}},
+        {chkWabun, "chkWabun", {302, 552, 195, 25}},
         {btnSaveWav, "btnSaveWav", {8, 552, 121, 25}},
         {btnListenFile, "btnListenFile", {8, 584, 241, 25}},
         {btnListenMic, "btnListenMic", {256, 584, 241, 25}},
@@ -173,9 +178,9 @@ TfrmMain::TfrmMain(const TOperations& operations, QWidget* parent)
     for (QLabel* label : {lblSource, lblResult, lblSpeed, lblFarnsworth, lblTone}) {
         GrowToCaption(label);
     }
-    const QWidget* tabOrder[] = {mmHiragana,     mmMorse,    btnEncode,     btnDecode,
-                                 btnOptimumCopy, btnPlay,    seSpeed,       seFarnsworth,
-                                 seTone,         btnSaveWav, btnListenFile, btnListenMic};
+    const QWidget* tabOrder[] = {mmHiragana, mmMorse,       btnEncode,    btnDecode, btnOptimumCopy,
+                                 btnPlay,    seSpeed,       seFarnsworth, seTone,    chkWabun,
+                                 btnSaveWav, btnListenFile, btnListenMic};
     for (std::size_t i = 1; i < std::size(tabOrder); ++i) {
         setTabOrder(const_cast<QWidget*>(tabOrder[i - 1]), const_cast<QWidget*>(tabOrder[i]));
     }
@@ -202,6 +207,10 @@ void TfrmMain::CreateSoundControls(QWidget* canvas) {
     seFarnsworth = NewSpinBox(OverallSpeedRange(kSpeedRange.initial), " WPM", canvas);
     lblTone = new QLabel(QStringLiteral("音程(&T)"), canvas);
     seTone = NewSpinBox(kToneRange, " Hz", canvas);
+    chkWabun = new QCheckBox(QStringLiteral("和文モールス(&J)"), canvas);
+    // Qt gives a check box the focus when its key or a click toggles it; the box being typed
+    // in keeps it. Tab still reaches it.
+    chkWabun->setFocusPolicy(Qt::TabFocus);
     btnSaveWav = NewButton(QStringLiteral("WAV保存(&W)..."), canvas);
     btnListenFile = NewButton(QStringLiteral("音声ファイルを聞き取る(&L)..."), canvas);
     btnListenMic = NewButton(platform::FromSjis(window::kListenCaption), canvas);
@@ -210,6 +219,7 @@ void TfrmMain::CreateSoundControls(QWidget* canvas) {
     connect(seFarnsworth, &QSpinBox::valueChanged, this,
             [this](int overallSpeed) { presenter_.SetOverallSpeed(overallSpeed); });
     connect(seTone, &QSpinBox::valueChanged, this, [this](int tone) { presenter_.SetTone(tone); });
+    connect(chkWabun, &QCheckBox::toggled, this, [this](bool on) { presenter_.SetWabun(on); });
     connect(sound_, &platform::SoundOutput::finished, this, [this] { presenter_.SoundEnded(); });
     connect(sound_, &platform::SoundOutput::failed, this,
             [this](SoundFailure failure) { presenter_.SoundFailed(failure); });

@@ -5,6 +5,7 @@
 #include "shared/sjis_text.h"
 #include "window/presenter.h"
 
+class QCheckBox;
 class QLabel;
 class QPushButton;
 class QSpinBox;
@@ -18,12 +19,14 @@ class SoundOutput;
 class TextBox;
 }  // namespace platform
 
-// What the three commands do with a text, and where the copy goes. The program uses the
-// real ones; a test can put in one that fails.
+// What the three commands do with a text (Encode and Decode also in Wabun code), and where
+// the copy goes. The program uses the real ones; a test can put in one that fails.
 struct TOperations {
     SjisText (*encode)(const SjisText& hiragana);
     SjisText (*decode)(const SjisText& morse);
     SjisText (*formatForClipboard)(const SjisText& morse);
+    SjisText (*encodeWabun)(const SjisText& text);
+    SjisText (*decodeWabun)(const SjisText& morse);
     platform::Clipboard* clipboard;
     // The WAV file to write, asked of the user; empty when they cancel.
     QString (*chooseWavPath)(QWidget* parent);
@@ -59,6 +62,7 @@ class TfrmMain : public QWidget, private window::View, private window::Devices {
     QSpinBox* seFarnsworth;
     QLabel* lblTone;
     QSpinBox* seTone;
+    QCheckBox* chkWabun;
     QPushButton* btnSaveWav;
     QPushButton* btnListenFile;
     QPushButton* btnListenMic;

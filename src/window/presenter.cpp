@@ -6,6 +6,7 @@
 
 #include "clipboard/format.h"
 #include "conversion/conversion.h"
+#include "conversion/wabun.h"
 #include "shared/error_message.h"
 #include "sound/keying.h"
 
@@ -59,7 +60,7 @@ SjisText ListenFailureMessage(ListenFailure failure) {
 }  // namespace
 
 Conversions Conversions::Real() {
-    return {EncodeKana, DecodeMorse, FormatForClipboard};
+    return {EncodeKana, DecodeMorse, FormatForClipboard, EncodeWabun, DecodeWabun};
 }
 
 Presenter::Presenter(View& view, Devices& devices, const Conversions& conversions)
@@ -77,11 +78,13 @@ void Presenter::Run(Command command) {
 }
 
 void Presenter::Encode() {
-    Run([this] { view_.SetMorseText(conversions_.encode(view_.HiraganaText())); });
+    const auto encode = wabun_ ? conversions_.encodeWabun : conversions_.encode;
+    Run([this, encode] { view_.SetMorseText(encode(view_.HiraganaText())); });
 }
 
 void Presenter::Decode() {
-    Run([this] { view_.SetHiraganaText(conversions_.decode(view_.MorseText())); });
+    const auto decode = wabun_ ? conversions_.decodeWabun : conversions_.decode;
+    Run([this, decode] { view_.SetHiraganaText(decode(view_.MorseText())); });
 }
 
 void Presenter::CopyForClipboard() {

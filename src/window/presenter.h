@@ -69,12 +69,14 @@ class Devices {
     virtual void StopListening() = 0;
 };
 
-// What the three commands do with a text. The program uses the real ones; a test can put in
-// one that fails.
+// What the three commands do with a text, Encode and Decode also in Wabun code. The program
+// uses the real ones; a test can put in one that fails.
 struct Conversions {
     SjisText (*encode)(const SjisText& hiragana);
     SjisText (*decode)(const SjisText& morse);
     SjisText (*formatForClipboard)(const SjisText& morse);
+    SjisText (*encodeWabun)(const SjisText& text);
+    SjisText (*decodeWabun)(const SjisText& morse);
 
     static Conversions Real();
 };
@@ -86,9 +88,15 @@ class Presenter {
   public:
     Presenter(View& view, Devices& devices, const Conversions& conversions = Conversions::Real());
 
+    // In Wabun code while that is on, else in the two-letter code.
     void Encode();
     void Decode();
     void CopyForClipboard();
+
+    // Wabun code for Encode and Decode; off at start and never remembered. The Morse text
+    // is the same in either code, so copying, sound and listening do not change.
+    void SetWabun(bool on) { wabun_ = on; }
+    bool Wabun() const { return wabun_; }
 
     // Plays the Morse box's text as it stands now, or stops the sound that plays.
     void PlayOrStop();
@@ -116,6 +124,7 @@ class Presenter {
     Devices& devices_;
     Conversions conversions_;
     SoundSettings settings_;
+    bool wabun_ = false;
 };
 
 }  // namespace kirune::window

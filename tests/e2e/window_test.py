@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The built program in its own X server, used as a user uses it: hiragana pasted into the
-upper box, Alt+E, Alt+C, the copy pasted back into the Morse box, Alt+D.
+upper box, Alt+E, Alt+C, the copy pasted back into the Morse box, Alt+D; Alt+J for Wabun
+code.
 
 Usage: window_test.py PATH_TO_KIRUNE
 """
@@ -74,6 +75,30 @@ class RoundTrip(harness.DesktopTestCase):
         kirune.paste_into(HIRAGANA_BOX, "あ")
         self.assertEqual(kirune.text_of(HIRAGANA_BOX), "あ")
         self.assertFalse(os.path.exists(self.started_marker))
+
+
+class Wabun(harness.DesktopTestCase):
+    """The Wabun check box, turned on and off with Alt+J while the hiragana box has the
+    focus, as a user types and converts."""
+
+    TEXT = "JA1がっこう"
+    WABUN = "...-. .--- .- .---- -..--- .-.. .. .--. ---- ..- /"
+    TWO_LETTERS = "--. .- --.- ..- -.- --- ..- ..- /"
+
+    def test_alt_j_switches_encode_and_decode_and_leaves_the_focus(self):
+        kirune = harness.Kirune(self.desktop, KIRUNE)
+        kirune.paste_into(HIRAGANA_BOX, self.TEXT)
+        # Each Alt+J turns Wabun code on, then off again.
+        for morse, decoded in [(self.WABUN, "JA1がつこう"), (self.TWO_LETTERS, "がっこう")]:
+            with self.subTest(morse=morse):
+                kirune.press("alt+j")
+                # Still in the hiragana box: Ctrl+A and Ctrl+C copy its text.
+                self.assertEqual(kirune.copied_by("ctrl+a", "ctrl+c"), self.TEXT)
+                kirune.press(ENCODE)
+                self.assertEqual(kirune.text_of(MORSE_BOX), morse)
+                kirune.press(DECODE)
+                self.assertEqual(kirune.text_of(HIRAGANA_BOX), decoded)
+                kirune.paste_into(HIRAGANA_BOX, self.TEXT)
 
 
 if __name__ == "__main__":

@@ -1,5 +1,6 @@
 // The window's layout at whatever dpi the environment gives: CTest runs this at the
 // offscreen platform's 96 dpi and again at the 120 dpi the layout was drawn for.
+#include <QCheckBox>
 #include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -81,6 +82,8 @@ class GeometryTest : public QObject {
                                  << QStringLiteral("音程(&T)") << true;
         QTest::newRow("seTone") << "seTone" << QRect(197, 552, 89, 25) << QStringLiteral("700 Hz")
                                 << false;
+        QTest::newRow("chkWabun") << "chkWabun" << QRect(302, 552, 195, 25)
+                                  << QStringLiteral("和文モールス(&J)") << false;
         QTest::newRow("btnSaveWav")
             << "btnSaveWav" << QRect(8, 552, 121, 25) << QStringLiteral("WAV保存(&W)...") << false;
         QTest::newRow("btnListenFile") << "btnListenFile" << QRect(8, 584, 241, 25)
@@ -110,6 +113,12 @@ class GeometryTest : public QObject {
         const QFontInfo font(control->font());
         QCOMPARE(font.pixelSize(), Scaled(15, dpi_));
         QVERIFY2(kJapaneseGothic.contains(font.family()), qPrintable(font.family()));
+    }
+
+    // The check box is sized by the design, not by its caption: the caption must fit in it.
+    void checkBoxShowsItsWholeCaption() {
+        QVERIFY(window_->chkWabun->width() >= window_->chkWabun->sizeHint().width());
+        QVERIFY(window_->chkWabun->height() >= window_->chkWabun->sizeHint().height());
     }
 
     void windowTitlePlaceAndSize() {

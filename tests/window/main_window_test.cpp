@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
@@ -21,6 +22,7 @@
 
 #include "Main.h"
 #include "conversion/conversion.h"
+#include "conversion/wabun.h"
 #include "qt/desktop/clipboard.h"
 #include "qt/desktop/text_box.h"
 #include "sound/sound_settings.h"
@@ -202,15 +204,17 @@ class MainWindowTest : public QObject {
         QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
         QTest::addColumn<QStringList>("visited");
         QTest::newRow("Tab") << Qt::KeyboardModifiers()
-                             << QStringList{"mmMorse",        "btnEncode",    "btnDecode",
-                                            "btnOptimumCopy", "btnPlay",      "seSpeed",
-                                            "seFarnsworth",   "seTone",       "btnSaveWav",
-                                            "btnListenFile",  "btnListenMic", "mmHiragana"};
+                             << QStringList{"mmMorse",        "btnEncode",     "btnDecode",
+                                            "btnOptimumCopy", "btnPlay",       "seSpeed",
+                                            "seFarnsworth",   "seTone",        "chkWabun",
+                                            "btnSaveWav",     "btnListenFile", "btnListenMic",
+                                            "mmHiragana"};
         QTest::newRow("Shift+Tab")
             << Qt::KeyboardModifiers(Qt::ShiftModifier)
-            << QStringList{"btnListenMic", "btnListenFile", "btnSaveWav", "seTone",
-                           "seFarnsworth", "seSpeed",       "btnPlay",    "btnOptimumCopy",
-                           "btnDecode",    "btnEncode",     "mmMorse",    "mmHiragana"};
+            << QStringList{"btnListenMic",   "btnListenFile", "btnSaveWav", "chkWabun",
+                           "seTone",         "seFarnsworth",  "seSpeed",    "btnPlay",
+                           "btnOptimumCopy", "btnDecode",     "btnEncode",  "mmMorse",
+                           "mmHiragana"};
     }
 
     void tabOrder() {
@@ -405,6 +409,49 @@ class MainWindowTest : public QObject {
         QCOMPARE(QApplication::focusWidget()->objectName(), focusAfter);
         if (auto* box = qobject_cast<platform::TextBox*>(start)) {
             QCOMPARE(box->toPlainText(), typed);
+        }
+    }
+
+    void wabunCheckBox_data() {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        const Qt::KeyboardModifiers alt(Qt::AltModifier);
+        QTest::newRow("Alt+J in the hiragana box") << "mmHiragana" << alt;
+        QTest::newRow("Alt+J in the Morse box") << "mmMorse" << alt;
+        QTest::newRow("Alt+Shift+J")
+            << "mmHiragana" << Qt::KeyboardModifiers(Qt::AltModifier | Qt::ShiftModifier);
+        QTest::newRow("J alone on a button") << "btnEncode" << Qt::KeyboardModifiers();
+    }
+
+    // The Wabun check box is off at start; its key turns it on and off without taking the
+    // focus or typing anything, and while it is on Encode and Decode use Wabun code.
+    void wabunCheckBox() {
+        QFETCH(QString, focus);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        ShowWindow();
+        QVERIFY(!window_->chkWabun->isChecked());
+        auto* start = window_->findChild<QWidget*>(focus);
+        start->setFocus();
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), start, kTimeout);
+        const SjisText kana = test::Sjis("JA1が");
+        window_->mmHiragana->WriteSjis(kana);
+        window_->mmMorse->WriteSjis("");
+
+        for (const bool on : {true, false}) {
+            QTest::keyClick(window_->windowHandle(), Qt::Key_J, modifiers);
+            QTRY_COMPARE_WITH_TIMEOUT(window_->chkWabun->isChecked(), on, kTimeout);
+            QCOMPARE(QApplication::focusWidget(), start);
+            QCOMPARE(QByteArray::fromStdString(window_->mmHiragana->ReadSjis()),
+                     QByteArray::fromStdString(kana));
+
+            window_->btnEncode->click();
+            const SjisText morse = window_->mmMorse->ReadSjis();
+            QCOMPARE(QByteArray::fromStdString(morse),
+                     QByteArray::fromStdString(on ? EncodeWabun(kana) : EncodeKana(kana)));
+            window_->btnDecode->click();
+            QCOMPARE(QByteArray::fromStdString(window_->mmHiragana->ReadSjis()),
+                     QByteArray::fromStdString(on ? kana : DecodeMorse(morse)));
+            window_->mmHiragana->WriteSjis(kana);
         }
     }
 

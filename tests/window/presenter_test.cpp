@@ -93,6 +93,7 @@ struct CommandCase {
     Command command;
     std::string hiragana, morse;  // before, in UTF-8
     std::string hiraganaAfter, morseAfter, clipboardAfter;
+    bool wabun = false;
     friend void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -103,6 +104,12 @@ const CommandCase kCommandCases[] = {
      "-.- .- -. .- /", ""},
     {"copy leaves both boxes", &Presenter::CopyForClipboard, "かな", "-.- .- /", "かな", "-.- .- /",
      "-.- .- /"},
+    {"encode in Wabun", &Presenter::Encode, "JA1がっこう", "old", "JA1がっこう",
+     "...-. .--- .- .---- -..--- .-.. .. .--. ---- ..- /", "", true},
+    {"decode in Wabun", &Presenter::Decode, "old", "-..--- .-.. .. .--. ---- ..- /", "がつこう",
+     "-..--- .-.. .. .--. ---- ..- /", "", true},
+    {"copy the same in Wabun", &Presenter::CopyForClipboard, "かな", ".-.. .. /", "かな",
+     ".-.. .. /", ".-.. .. /", true},
 };
 
 class PresenterCommands : public testing::TestWithParam<CommandCase> {};
@@ -113,6 +120,7 @@ TEST_P(PresenterCommands, ReadOneBoxAndWriteTheOther) {
     window.hiragana = Sjis(c.hiragana);
     window.morse = Sjis(c.morse);
     Presenter presenter(window, window);
+    presenter.SetWabun(c.wabun);
 
     (presenter.*c.command)();
 
@@ -182,6 +190,41 @@ TEST_P(PresenterFailures, ShowTheMessageAndChangeNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Table, PresenterFailures, testing::ValuesIn(kFailureCases),
                          test::CaseName());
+
+// Wabun code is off at start, and Encode uses it only while it is on.
+TEST(PresenterWabun, EncodeFollowsTheSwitch) {
+    FakeWindow window;
+    window.hiragana = Sjis("か");
+    Presenter presenter(window, window);
+    EXPECT_FALSE(presenter.Wabun());
+    const std::pair<bool, const char*> steps[] = {
+        {false, "-.- .- /"}, {true, ".-.. /"}, {false, "-.- .- /"}};
+    for (const auto& [wabun, morse] : steps) {
+        presenter.SetWabun(wabun);
+        presenter.Encode();
+        EXPECT_EQ(window.morse, morse) << wabun;
+    }
+}
+
+// A Wabun command that fails says why and changes nothing, as the others do.
+TEST(PresenterWabun, FailureChangesNothing) {
+    FakeWindow window;
+    window.hiragana = Sjis("かな");
+    window.morse = "-- --- /";
+    Conversions conversions = Conversions::Real();
+    conversions.encodeWabun = OutOfMemory;
+    conversions.decodeWabun = FailsInKana;
+    Presenter presenter(window, window, conversions);
+    presenter.SetWabun(true);
+
+    presenter.Encode();
+    presenter.Decode();
+
+    EXPECT_EQ(window.errors,
+              (std::vector<SjisText>{Sjis("メモリが足りません."), Sjis("書けません.")}));
+    EXPECT_EQ(window.hiragana, Sjis("かな"));
+    EXPECT_EQ(window.morse, "-- --- /");
+}
 
 TEST(PresenterSound, PlayTakesTheTextAsItStandsAndStopWaitsForTheEnd) {
     FakeWindow window;
