@@ -15,8 +15,15 @@ constexpr std::size_t kRecentGaps = 16;
 constexpr double kDotDashRatio = 1.8;
 // Sign and word gaps are 3 : 7: the cut lies half-way on a log scale.
 const double kWordOverSign = std::sqrt(7.0 / 3.0);
-// A gap inside a sign lasts one unit, a sign gap three.
+// Sign gaps and gaps inside signs are 3 : 1 at even keying; from 30 to 70 % weight they
+// range from about 2.4 : 1 to 4.3 : 1. They are fitted as the ratio in the middle, which
+// keeps every weight within the fit's reach.
+constexpr double kSignGapOverElementGap = 3.25;
+// Until both kinds of gap are heard: a gap inside a sign lasts one unit, a sign gap three.
 constexpr double kElementGapLimit = 2.0;
+// Keying weights from 30 to 70 % make the gap inside a sign from half to twice the dot.
+constexpr double kWeightReach = 2.5;
+constexpr double kClearlyApart = 0.75;
 // Before anything is learnt, the timing of 20 WPM.
 constexpr double kGuessedUnit = 0.06;
 // What is held back before reading anyway.
@@ -113,13 +120,14 @@ void TimingClassifier::Gap(double seconds) {
     }
     Remember(gaps_, seconds, kRecentGaps);
     ReadGap(seconds);
-    if (seconds >= kElementGapLimit * unit_) {
+    LearnGaps();
+    if (seconds >= ElementGapLimit()) {
         Remember(longGaps_, seconds, kRecentGaps);
     }
 }
 
 void TimingClassifier::Silence(double seconds) {
-    if (settled_ && !sign_.empty() && seconds >= kElementGapLimit * unit_) {
+    if (settled_ && !sign_.empty() && seconds >= ElementGapLimit()) {
         EndSign();
     }
 }
@@ -134,7 +142,7 @@ void TimingClassifier::Finish() {
 
 std::optional<double> TimingClassifier::Unit() const {
     if (settled_) {
-        return unit_;
+        return IsWeighted() ? std::min(unit_, elementGap_) : unit_;
     }
     if (held_.empty()) {
         return std::nullopt;
@@ -182,8 +190,9 @@ void TimingClassifier::Settle() {
         Remember(run.mark ? marks_ : gaps_, run.seconds, run.mark ? kRecentMarks : kRecentGaps);
     }
     Learn();
+    LearnGaps();
     for (const Held& run : held_) {
-        if (!run.mark && run.seconds >= kElementGapLimit * unit_) {
+        if (!run.mark && run.seconds >= ElementGapLimit()) {
             Remember(longGaps_, run.seconds, kRecentGaps);
         }
     }
@@ -212,12 +221,36 @@ void TimingClassifier::Learn() {
     }
 }
 
+// The gap inside a sign, learnt apart from the dot: light keying shortens the dot and
+// lengthens this gap by the same time, heavy keying the reverse. Gaps inside signs and
+// between them are fitted as 1 : 3 like dots and dashes; the fit counts only once both
+// kinds are heard and the gap inside a sign is within the reach of any weight of the dot.
+void TimingClassifier::LearnGaps() {
+    const Fit fit = FitTwoKinds(gaps_, kSignGapOverElementGap);
+    const bool bothKinds = fit.shortCount > 0 && fit.longCount > 0;
+    const bool likeTheDot =
+        fit.shorter >= unit_ / kWeightReach && fit.shorter <= kWeightReach * unit_;
+    elementGap_ = bothKinds && likeTheDot ? fit.shorter : 0;
+}
+
+// Noise shortens gaps a little and lengthens marks: only a gap clearly apart from the dot
+// tells of keying heavier or lighter than even.
+bool TimingClassifier::IsWeighted() const {
+    return elementGap_ > 0 &&
+           (elementGap_ < kClearlyApart * unit_ || unit_ < kClearlyApart * elementGap_);
+}
+
+double TimingClassifier::ElementGapLimit() const {
+    return IsWeighted() ? std::sqrt(kSignGapOverElementGap) * elementGap_
+                        : kElementGapLimit * unit_;
+}
+
 void TimingClassifier::ReadMark(double seconds) {
     sign_ += seconds < std::sqrt(3.0) * unit_ ? '.' : '-';
 }
 
 void TimingClassifier::ReadGap(double seconds) {
-    if (seconds < kElementGapLimit * unit_) {
+    if (seconds < ElementGapLimit()) {
         return;
     }
     EndSign();

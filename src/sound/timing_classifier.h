@@ -31,7 +31,8 @@ class TimingClassifier {
     // The sound has ended: the sign being heard is written, then the final "/".
     void Finish();
 
-    // The dot length, once known; before, a guess on the short side from what is held.
+    // The shortest element, once known: the dot, or with heavy keying the gap inside a
+    // sign; before, a guess on the short side from what is held.
     std::optional<double> Unit() const;
 
     // The text written since the last call.
@@ -47,6 +48,9 @@ class TimingClassifier {
     void ReadMark(double seconds);
     void ReadGap(double seconds);
     void Learn();
+    void LearnGaps();
+    bool IsWeighted() const;
+    double ElementGapLimit() const;
     bool IsWordGap(double seconds) const;
     void EndSign();
     bool ShouldSettle() const;
@@ -57,6 +61,7 @@ class TimingClassifier {
     std::deque<double> gaps_;
     std::deque<double> longGaps_;
     double unit_ = 0;
+    double elementGap_ = 0;
     std::string sign_;
     std::string text_;
 };

@@ -91,6 +91,15 @@ const ConditionCase kConditionCases[] = {
           }),
      0},
     {"Farnsworth 18 over 6 with words", Make(18, [](auto& c) { c.farnsworth = 6; }), 0},
+    {"light keying, weight 30 %", Make(20, [](auto& c) { c.weight = 0.3; }), 0},
+    {"heavy keying, weight 70 %", Make(20, [](auto& c) { c.weight = 0.7; }), 0},
+    {"heavy keying at 12 WPM with noise",
+     Make(12,
+          [](auto& c) {
+              c.weight = 0.65;
+              c.snrDb = 6;
+          }),
+     1},
     {"-3 dB SNR", Make(20, [](auto& c) { c.snrDb = -3; }), 1},
     {"hand-keyed 20 % at +10 dB",
      Make(18,
