@@ -1,6 +1,8 @@
 #include "shared/sjis_text.h"
 
+#if __has_include(<sys/mman.h>)
 #include <sys/mman.h>
+#endif
 
 #include <cstdint>
 #include <cstring>

@@ -1,0 +1,393 @@
+#include "win32/main_window.h"
+
+#include "win32/clipboard.h"
+#include "win32/input_method.h"
+#include "win32/sound_devices.h"
+#include "win32/sound_files.h"
+#include "win32/text_edge.h"
+#include "win32/window_font.h"
+#include "win32/windows_api.h"
+
+namespace kirune::win32 {
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"KiruneMain";
+constexpr wchar_t kCaption[] = L"Kirune - Tonsumi";
+constexpr wchar_t kApplicationTitle[] = L"Kirune";
+constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW;
+
+// The sound settings' boxes, in the order of the Presenter's setters.
+struct Setting {
+    ControlId box;
+    ControlId upDown;
+    void (window::Presenter::*set)(int);
+};
+
+constexpr Setting kSettings[] = {
+    {kSpeedBox, kSpeedUpDown, &window::Presenter::SetSpeed},
+    {kFarnsworthBox, kFarnsworthUpDown, &window::Presenter::SetOverallSpeed},
+    {kToneBox, kToneUpDown, &window::Presenter::SetTone},
+};
+
+// The buttons' commands.
+struct Command {
+    ControlId button;
+    void (window::Presenter::*run)();
+};
+
+constexpr Command kCommands[] = {
+    {kEncodeButton, &window::Presenter::Encode},
+    {kDecodeButton, &window::Presenter::Decode},
+    {kCopyButton, &window::Presenter::CopyForClipboard},
+    {kPlayButton, &window::Presenter::PlayOrStop},
+    {kSaveWavButton, &window::Presenter::SaveWav},
+    {kListenFileButton, &window::Presenter::ListenToFile},
+    {kListenMicButton, &window::Presenter::ListenOrStop},
+};
+
+bool IsButton(HWND control) {
+    wchar_t name[16] = {};
+    GetClassNameW(control, name, static_cast<int>(std::size(name)));
+    return _wcsicmp(name, WC_BUTTONW) == 0;
+}
+
+bool KeyDown(int key) {
+    return (GetKeyState(key) & 0x8000) != 0;
+}
+
+int WindowDpi(HWND window) {
+    return static_cast<int>(GetDpiForWindow(window));
+}
+
+}  // namespace
+
+TfrmMain::TfrmMain(HINSTANCE instance)
+    : instance_(instance), devices_(NewSoundDevices(window_)), presenter_(*this, *devices_) {}
+
+TfrmMain::~TfrmMain() = default;
+
+bool TfrmMain::Show(int showCommand) {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = WindowProcedure;
+    windowClass.hInstance = instance_;
+    windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = kClassName;
+    if (RegisterClassExW(&windowClass) == 0) {
+        return false;
+    }
+    // The place and size at the system's dpi; WM_DPICHANGED corrects them on another monitor.
+    const int dpi = static_cast<int>(GetDpiForSystem());
+    RECT frame{0, 0, Scale(kDesignClientSize.cx, dpi), Scale(kDesignClientSize.cy, dpi)};
+    AdjustWindowRectExForDpi(&frame, kWindowStyle, FALSE, 0, static_cast<UINT>(dpi));
+    window_ = CreateWindowExW(0, kClassName, kCaption, kWindowStyle, Scale(kDesignPosition.x, dpi),
+                              Scale(kDesignPosition.y, dpi), frame.right - frame.left,
+                              frame.bottom - frame.top, nullptr, nullptr, instance_, this);
+    if (window_ == nullptr) {
+        return false;
+    }
+    ShowWindow(window_, showCommand);
+    UpdateWindow(window_);
+    return true;
+}
+
+LRESULT CALLBACK TfrmMain::WindowProcedure(HWND window, UINT message, WPARAM wParam,
+                                           LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* self =
+            static_cast<TfrmMain*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        self->window_ = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<TfrmMain*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    return self != nullptr ? self->Handle(message, wParam, lParam)
+                           : DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT TfrmMain::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    HWND hwnd = window_;
+    switch (message) {
+        HANDLE_MSG(hwnd, WM_CREATE, OnCreate);
+        HANDLE_MSG(hwnd, WM_COMMAND, OnCommand);
+        HANDLE_MSG(hwnd, WM_ACTIVATE, OnActivate);
+        HANDLE_MSG(hwnd, WM_SETFOCUS, OnSetFocus);
+        HANDLE_MSG(hwnd, WM_DESTROY, OnDestroy);
+        case kSoundEnded:
+            presenter_.SoundEnded();
+            return 0;
+        case kSoundFailed:
+            presenter_.SoundFailed(static_cast<SoundFailure>(wParam));
+            return 0;
+        case kHeard:
+            presenter_.Heard(*TakeHeard(lParam));
+            return 0;
+        case kListeningEnded:
+            presenter_.ListeningEnded();
+            return 0;
+        case kListeningFailed:
+            presenter_.ListeningFailed(static_cast<ListenFailure>(wParam));
+            return 0;
+        case WM_DPICHANGED:
+            OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+            return 0;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+BOOL TfrmMain::OnCreate(HWND, LPCREATESTRUCT) {
+    CreateControls();
+    Lay(WindowDpi(window_));
+    SetUpSettings();
+    // The accelerators are underlined from the start, not only once Alt is pressed.
+    SendMessageW(window_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEACCEL), 0);
+    focus_ = Control(kHiraganaBox);
+    return TRUE;
+}
+
+void TfrmMain::CreateControls() {
+    for (const ControlSpec& spec : Controls()) {
+        HWND control =
+            CreateWindowExW(0, spec.className, spec.caption, spec.style, 0, 0, 0, 0, window_,
+                            reinterpret_cast<HMENU>(INT_PTR{spec.id}), instance_, nullptr);
+        if (const wchar_t letter = AcceleratorOf(spec.caption)) {
+            accelerators_[letter] = spec.buddy != 0 ? spec.buddy : spec.id;
+        }
+        if (spec.style & ES_MULTILINE) {
+            // 0 lifts the 32 K characters a box holds unless told otherwise.
+            SendMessageW(control, EM_SETLIMITTEXT, 0, 0);
+        }
+    }
+    DisableInputMethod(Control(kMorseBox));
+}
+
+// Places every control at `dpi` and gives it the font of that dpi.
+void TfrmMain::Lay(int dpi) {
+    UniqueFont font = WindowFont(dpi);
+    for (const ControlSpec& spec : Controls()) {
+        HWND control = Control(spec.id);
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
+        if (spec.design.width == 0) {
+            // An up-down control sits inside its box: give it the box again to re-align.
+            SendMessageW(control, UDM_SETBUDDY,
+                         reinterpret_cast<WPARAM>(GetWindow(control, GW_HWNDPREV)), 0);
+            continue;
+        }
+        const Box box = ScaleBox(spec.design, dpi);
+        MoveWindow(control, box.left, box.top, box.width, box.height, TRUE);
+    }
+    font_ = std::move(font);
+}
+
+void TfrmMain::SetUpSettings() {
+    const SoundSettings& settings = presenter_.Settings();
+    ShowSetting(kSpeedUpDown, kSpeedRange, settings.speed);
+    ShowOverallSpeed(OverallSpeedRange(settings.speed), settings.overallSpeed);
+    ShowSetting(kToneUpDown, kToneRange, settings.tone);
+}
+
+void TfrmMain::ShowSetting(ControlId upDown, const SettingRange& range, int value) {
+    HWND control = Control(upDown);
+    SendMessageW(control, UDM_SETRANGE32, static_cast<WPARAM>(range.min), range.max);
+    UDACCEL step{0, static_cast<UINT>(range.step)};
+    SendMessageW(control, UDM_SETACCEL, 1, reinterpret_cast<LPARAM>(&step));
+    SendMessageW(control, UDM_SETPOS32, 0, value);
+}
+
+void TfrmMain::OnDpiChanged(int dpi, const RECT& suggested) {
+    SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    Lay(dpi);
+}
+
+void TfrmMain::OnActivate(HWND, UINT state, HWND, BOOL minimized) {
+    if (state == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        if (focus != nullptr && IsChild(window_, focus)) {
+            focus_ = focus;
+        }
+    } else if (!minimized) {
+        SetFocus(focus_);
+    }
+}
+
+void TfrmMain::OnSetFocus(HWND, HWND) {
+    SetFocus(focus_);
+}
+
+void TfrmMain::OnDestroy(HWND) {
+    PostQuitMessage(0);
+}
+
+void TfrmMain::OnCommand(HWND, int id, HWND, UINT code) {
+    if (code == EN_SETFOCUS && id == kHiraganaBox) {
+        OpenHiragana(Control(kHiraganaBox));
+    } else if (code == EN_CHANGE) {
+        OnSettingChanged(static_cast<ControlId>(id));
+    } else if (code == BN_CLICKED) {
+        Press(static_cast<ControlId>(id));
+    }
+}
+
+bool TfrmMain::TakeKey(const MSG& message) {
+    if (message.hwnd != window_ && !IsChild(window_, message.hwnd)) {
+        return false;
+    }
+    const auto key = static_cast<wchar_t>(message.wParam);
+    const bool letter = key >= L'A' && key <= L'Z';
+    if (message.message == WM_SYSKEYDOWN && letter) {
+        return RunAccelerator(key);
+    }
+    if (message.message != WM_KEYDOWN || KeyDown(VK_CONTROL) || KeyDown(VK_MENU)) {
+        return false;
+    }
+    if (key == VK_TAB) {
+        MoveFocus(KeyDown(VK_SHIFT));
+        return true;
+    }
+    if (!IsButton(message.hwnd)) {
+        return false;
+    }
+    if (key == VK_RETURN) {
+        Press(static_cast<ControlId>(GetDlgCtrlID(message.hwnd)));
+        return true;
+    }
+    return letter && RunAccelerator(key);
+}
+
+void TfrmMain::MoveFocus(bool backwards) {
+    const auto order = TabOrder();
+    const auto count = static_cast<int>(order.size());
+    const int current = GetDlgCtrlID(GetFocus());
+    int at = 0;
+    for (int i = 0; i < count; ++i) {
+        if (order[i] == current) {
+            at = i + (backwards ? count - 1 : 1);
+            break;
+        }
+    }
+    HWND next = Control(order[at % count]);
+    SetFocus(next);
+    if (!(GetWindowLongW(next, GWL_STYLE) & ES_MULTILINE) && !IsButton(next)) {
+        Edit_SetSel(next, 0, -1);
+    }
+}
+
+// A button pressed by its accelerator runs its command and leaves the focus where it is; a
+// label's accelerator moves the focus to its box.
+bool TfrmMain::RunAccelerator(wchar_t letter) {
+    const auto found = accelerators_.find(letter);
+    if (found == accelerators_.end()) {
+        return false;
+    }
+    HWND target = Control(found->second);
+    if (IsButton(target)) {
+        Press(found->second);
+    } else {
+        SetFocus(target);
+    }
+    return true;
+}
+
+void TfrmMain::Press(ControlId button) {
+    for (const Command& command : kCommands) {
+        if (command.button == button) {
+            (presenter_.*command.run)();
+        }
+    }
+}
+
+// A number being typed may be out of range for a moment; the Presenter keeps the last one
+// that was in range.
+void TfrmMain::OnSettingChanged(ControlId box) {
+    for (const Setting& setting : kSettings) {
+        if (setting.box != box) {
+            continue;
+        }
+        BOOL failed = FALSE;
+        const auto value = static_cast<int>(SendMessageW(Control(setting.upDown), UDM_GETPOS32, 0,
+                                                         reinterpret_cast<LPARAM>(&failed)));
+        if (!failed) {
+            (presenter_.*setting.set)(value);
+        }
+    }
+}
+
+SjisText TfrmMain::HiraganaText() {
+    return ReadBox(kHiraganaBox);
+}
+
+SjisText TfrmMain::MorseText() {
+    return ReadBox(kMorseBox);
+}
+
+void TfrmMain::SetHiraganaText(const SjisText& text) {
+    WriteBox(kHiraganaBox, text);
+}
+
+void TfrmMain::SetMorseText(const SjisText& text) {
+    WriteBox(kMorseBox, text);
+}
+
+// The text goes in at the end; the user's cursor and selection stay where they were.
+void TfrmMain::AppendMorseText(const SjisText& text) {
+    HWND box = Control(kMorseBox);
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageW(box, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    const int length = GetWindowTextLengthW(box);
+    Edit_SetSel(box, length, length);
+    Edit_ReplaceSel(box, FromSjis(text).c_str());
+    Edit_SetSel(box, start, end);
+}
+
+void TfrmMain::PlaceOnClipboard(const SjisText& text) {
+    PlaceText(window_, FromSjis(text));
+}
+
+void TfrmMain::SetPlayCaption(const SjisText& caption) {
+    SetWindowTextW(Control(kPlayButton), FromSjis(caption).c_str());
+}
+
+void TfrmMain::SetListenCaption(const SjisText& caption) {
+    SetWindowTextW(Control(kListenMicButton), FromSjis(caption).c_str());
+}
+
+void TfrmMain::ShowOverallSpeed(const SettingRange& range, int value) {
+    ShowSetting(kFarnsworthUpDown, range, value);
+}
+
+void TfrmMain::SaveWav(SjisText morse, const SoundSettings& settings) {
+    SaveWavFile(window_, morse, settings);
+}
+
+std::optional<SjisText> TfrmMain::ListenToSoundFile() {
+    return ListenToFile(window_);
+}
+
+SjisText TfrmMain::ReadBox(ControlId box) const {
+    HWND control = Control(box);
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(
+        GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+    return ToSjis(text);
+}
+
+// The whole text is replaced as one step that Ctrl+Z takes back.
+void TfrmMain::WriteBox(ControlId box, const SjisText& text) {
+    if (ReadBox(box) == text) {
+        return;
+    }
+    HWND control = Control(box);
+    const std::wstring utf16 = FromSjis(text);
+    Edit_SetSel(control, 0, -1);
+    SendMessageW(control, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(utf16.c_str()));
+}
+
+// The window is disabled while the box is up, as it is the box's owner.
+void TfrmMain::ShowError(const SjisText& message) {
+    MessageBoxW(window_, FromSjis(message).c_str(), kApplicationTitle, MB_OK | MB_ICONERROR);
+}
+
+}  // namespace kirune::win32

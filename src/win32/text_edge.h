@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "shared/sjis_text.h"
+
+namespace kirune::win32 {
+
+// The edge between the window's UTF-16 and the program's Shift_JIS, converted by our own
+// table, never by the machine's ANSI code page, so that every machine gives the same bytes.
+SjisText ToSjis(std::wstring_view text);
+std::wstring FromSjis(std::string_view text);
+
+}  // namespace kirune::win32
