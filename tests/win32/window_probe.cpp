@@ -1,0 +1,232 @@
+// Looks at a running program's windows from outside, as the wine tests need: the child
+// controls of a window, an error box, the clipboard. Prints JSON, UTF-8.
+//
+//   window_probe controls TITLE     the window's dpi and each child: class, id, text, rectangle
+//   window_probe error-box TITLE    the text of the error box with caption TITLE, if one is up,
+//                                   and whether its owner is disabled; then presses its OK
+//   window_probe clipboard          the clipboard's text item and the formats on it
+//   window_probe hold-clipboard     opens the clipboard, says "held", keeps it open until
+//                                   standard input ends
+//   window_probe input-method       opens a box's IME as the window does and reads it back
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "win32/clipboard.h"
+#include "win32/input_method.h"
+#include "win32/windows_api.h"
+
+namespace {
+
+std::string Utf8(std::wstring_view text) {
+    if (text.empty()) {
+        return {};
+    }
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                         nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(), size,
+                        nullptr, nullptr);
+    return utf8;
+}
+
+// A JSON string: the text as UTF-8, with what JSON escapes escaped (CR and LF among them).
+std::string Json(std::wstring_view text) {
+    std::string out = "\"";
+    for (const char c : Utf8(text)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (byte < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+// Asked of the window itself: GetWindowText gives another program's box only its caption.
+std::wstring TextOf(HWND window) {
+    DWORD_PTR length = 0;
+    SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 10000, &length);
+    std::wstring text(length + 1, L'\0');
+    DWORD_PTR copied = 0;
+    SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
+                        SMTO_ABORTIFHUNG, 10000, &copied);
+    text.resize(copied);
+    return text;
+}
+
+std::wstring ClassOf(HWND window) {
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    return name;
+}
+
+// Where `child` stands in its parent's client area.
+RECT PlaceOf(HWND child) {
+    RECT place;
+    GetWindowRect(child, &place);
+    MapWindowPoints(nullptr, GetParent(child), reinterpret_cast<POINT*>(&place), 2);
+    return place;
+}
+
+void Print(const std::string& line) {
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+BOOL CALLBACK PrintChild(HWND child, LPARAM focus) {
+    const RECT place = PlaceOf(child);
+    Print(
+        "{\"class\": " + Json(ClassOf(child)) + ", \"id\": " + std::to_string(GetDlgCtrlID(child)) +
+        ", \"text\": " + Json(TextOf(child)) +
+        ", \"style\": " + std::to_string(GetWindowLongW(child, GWL_STYLE)) + ", \"rect\": [" +
+        std::to_string(place.left) + ", " + std::to_string(place.top) + ", " +
+        std::to_string(place.right - place.left) + ", " + std::to_string(place.bottom - place.top) +
+        "], \"focus\": " + (child == reinterpret_cast<HWND>(focus) ? "true" : "false") + "}");
+    return TRUE;
+}
+
+HWND FindTopWindow(const wchar_t* className, const std::wstring& title) {
+    return FindWindowW(className, title.c_str());
+}
+
+int PrintControls(const std::wstring& title) {
+    HWND window = FindTopWindow(nullptr, title);
+    if (window == nullptr) {
+        Print("{\"found\": false}");
+        return 1;
+    }
+    GUITHREADINFO thread{};
+    thread.cbSize = sizeof thread;
+    GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &thread);
+    RECT client;
+    GetClientRect(window, &client);
+    Print("{\"found\": true, \"dpi\": " + std::to_string(GetDpiForWindow(window)) +
+          ", \"enabled\": " + (IsWindowEnabled(window) ? "true" : "false") + ", \"client\": [" +
+          std::to_string(client.right) + ", " + std::to_string(client.bottom) + "]}");
+    EnumChildWindows(window, PrintChild, reinterpret_cast<LPARAM>(thread.hwndFocus));
+    return 0;
+}
+
+// The box's message is its one label that is not its icon.
+BOOL CALLBACK FindMessage(HWND child, LPARAM found) {
+    const bool icon = (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON;
+    if (ClassOf(child) == L"Static" && !icon) {
+        const std::wstring text = TextOf(child);
+        if (!text.empty()) {
+            *reinterpret_cast<std::wstring*>(found) = text;
+        }
+    }
+    return TRUE;
+}
+
+int AnswerErrorBox(const std::wstring& caption) {
+    HWND box = FindTopWindow(L"#32770", caption);
+    if (box == nullptr) {
+        Print("{\"found\": false}");
+        return 1;
+    }
+    std::wstring message;
+    EnumChildWindows(box, FindMessage, reinterpret_cast<LPARAM>(&message));
+    HWND owner = GetWindow(box, GW_OWNER);
+    Print("{\"found\": true, \"text\": " + Json(message) +
+          ", \"owner\": " + Json(owner != nullptr ? TextOf(owner) : L"") + ", \"owner_enabled\": " +
+          (owner != nullptr && IsWindowEnabled(owner) ? "true" : "false") + "}");
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    return 0;
+}
+
+// A window of this program's own to open the clipboard with: wine lets two openers without
+// a window share it.
+HWND OwnWindow() {
+    static HWND window = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                         GetModuleHandleW(nullptr), nullptr);
+    return window;
+}
+
+int PrintClipboard() {
+    if (!OpenClipboard(OwnWindow())) {
+        Print("{\"open\": false}");
+        return 1;
+    }
+    std::string formats;
+    for (UINT format = EnumClipboardFormats(0); format != 0;
+         format = EnumClipboardFormats(format)) {
+        formats += (formats.empty() ? "" : ", ") + std::to_string(format);
+    }
+    CloseClipboard();
+    std::wstring text = kirune::win32::ClipboardText(OwnWindow());
+    Print("{\"open\": true, \"text\": " + Json(text) + ", \"formats\": [" + formats + "]}");
+    return 0;
+}
+
+int HoldClipboard() {
+    if (!OpenClipboard(OwnWindow())) {
+        Print("{\"held\": false}");
+        return 1;
+    }
+    Print("{\"held\": true}");
+    char rest[256];
+    while (std::fread(rest, 1, sizeof rest, stdin) > 0) {
+    }
+    CloseClipboard();
+    return 0;
+}
+
+// The window's own calls on a box of this program: Windows gives no other thread a box's
+// input context, so they cannot be read back from outside.
+int CheckInputMethod() {
+    HWND box = CreateWindowExW(0, L"EDIT", L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE | ES_MULTILINE, 0,
+                               0, 200, 100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    SetForegroundWindow(box);
+    SetFocus(box);
+    const bool opened = kirune::win32::OpenHiragana(box);
+    const kirune::win32::InputMethodState hiragana = kirune::win32::ReadInputMethod(box);
+    kirune::win32::DisableInputMethod(box);
+    const kirune::win32::InputMethodState disabled = kirune::win32::ReadInputMethod(box);
+    DestroyWindow(box);
+    Print(std::string("{\"opened\": ") + (opened ? "true" : "false") +
+          ", \"open\": " + (hiragana.open ? "true" : "false") +
+          ", \"conversion\": " + std::to_string(hiragana.conversion) +
+          ", \"context_after_disable\": " + (disabled.hasContext ? "true" : "false") + "}");
+    return 0;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    _setmode(_fileno(stdout), _O_BINARY);
+    const std::wstring command = argc > 1 ? argv[1] : L"";
+    const std::wstring title = argc > 2 ? argv[2] : L"";
+    if (command == L"controls") {
+        return PrintControls(title);
+    }
+    if (command == L"error-box") {
+        return AnswerErrorBox(title);
+    }
+    if (command == L"clipboard") {
+        return PrintClipboard();
+    }
+    if (command == L"hold-clipboard") {
+        return HoldClipboard();
+    }
+    if (command == L"input-method") {
+        return CheckInputMethod();
+    }
+    std::fputs(
+        "usage: window_probe controls|error-box TITLE | clipboard | hold-clipboard | "
+        "input-method\n",
+        stderr);
+    return 2;
+}

@@ -1,0 +1,155 @@
+"""A private desktop for Windows programs: the end-to-end tests' Xvfb and session bus, plus a
+wine prefix of its own under the build folder, in a Japanese locale and at 120 dpi.
+
+The prefix's wineserver is started here in the foreground, so that it is the test's own
+child and is ended by its process id with everything else; the programs wine runs are
+clients of it and end with it.
+"""
+
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+sys.dont_write_bytecode = True  # nothing is written into the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+
+import harness  # noqa: E402
+from harness import wait_for  # noqa: E402
+
+WINE_TIMEOUT = 180.0
+LOCALE = "ja_JP.UTF-8"
+
+
+class WineDesktop(harness.Desktop):
+    """An Xvfb, a session bus and a fresh wine prefix in `folder` (under the build folder)."""
+
+    def __init__(self, folder, dpi=120):
+        self.wineserver = None
+        os.makedirs(folder, exist_ok=True)
+        self.wine_root = tempfile.mkdtemp(prefix="wine-", dir=folder)
+        super().__init__()
+        try:
+            self._set_up_wine(dpi)
+        except BaseException:
+            self.close()
+            raise
+
+    def _set_up_wine(self, dpi):
+        # The system may lack the Japanese locale; a private copy serves wine as well.
+        locales = os.path.join(self.wine_root, "locale")
+        os.makedirs(locales)
+        subprocess.run(["localedef", "-i", "ja_JP", "-f", "UTF-8",
+                        os.path.join(locales, LOCALE)], check=True, capture_output=True,
+                       timeout=WINE_TIMEOUT)
+        self.env.update({
+            "WINEPREFIX": os.path.join(self.wine_root, "prefix"),
+            "WINEARCH": "win64",
+            "WINEDEBUG": "-all",
+            # No Mono or Gecko: asking to install them would put up a dialog.
+            "WINEDLLOVERRIDES": "mscoree,mshtml=",
+            "LOCPATH": locales,
+            "LANG": LOCALE,
+            "LC_ALL": LOCALE,
+        })
+        os.makedirs(self.env["WINEPREFIX"])
+        self._start_wineserver()
+        self.wine("wineboot", "--init")
+        for key in (r"HKCU\Control Panel\Desktop",
+                    r"HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts"):
+            self.wine("reg", "add", key, "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(dpi),
+                      "/f")
+        # The desktop process that wineboot left reads the dpi only when it starts.
+        self._end_wine()
+        self._start_wineserver()
+
+    def _start_wineserver(self):
+        self.wineserver = self.start("wineserver", ["wineserver", "--foreground",
+                                                    "--persistent"])
+
+    def _end_wine(self):
+        """Ends every program of the prefix through its own wineserver, then the server."""
+        if self.wineserver is None or self.wineserver.poll() is not None:
+            return
+        subprocess.run(["wineserver", "--kill"], env=self.env, capture_output=True,
+                       timeout=WINE_TIMEOUT)
+        self.wineserver.wait(timeout=WINE_TIMEOUT)
+        self.processes.remove(self.wineserver)
+        self.wineserver = None
+
+    def close(self):
+        try:
+            self._end_wine()
+        finally:
+            super().close()
+
+    def run_wine(self, *args):
+        """Runs a Windows program to its end; returns its exit status and standard output.
+        The output goes through a file: the background programs a first wine start leaves
+        running would hold a pipe open."""
+        with tempfile.TemporaryFile(dir=self.wine_root) as out:
+            process = subprocess.Popen(["wine", *args], env=self.env, stdin=subprocess.DEVNULL,
+                                       stdout=out, stderr=subprocess.STDOUT)
+            try:
+                status = process.wait(timeout=WINE_TIMEOUT)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+                raise
+            out.seek(0)
+            return status, out.read()
+
+    def wine(self, *args):
+        """Runs a Windows program that must succeed; returns its standard output."""
+        status, output = self.run_wine(*args)
+        if status != 0:
+            raise AssertionError(f"wine {' '.join(args)} failed ({status}): "
+                                 f"{output.decode(errors='replace')}")
+        return output
+
+    def start_wine(self, name, args, stdin=subprocess.DEVNULL):
+        """Starts a Windows program as this desktop's child."""
+        return self.start(name, ["wine", *args], stdin=stdin)
+
+    def unix_path(self, windows_path):
+        done = subprocess.run(["winepath", "-u", windows_path], env=self.env,
+                              capture_output=True, timeout=WINE_TIMEOUT, check=True)
+        return done.stdout.decode().strip()
+
+    def remove(self):
+        super().remove()
+        shutil.rmtree(self.wine_root, ignore_errors=True)
+
+
+class Probe:
+    """window_probe.exe: what a Windows program's windows and the clipboard hold, seen from
+    inside wine."""
+
+    def __init__(self, desktop, program):
+        self.desktop = desktop
+        self.program = program
+
+    def lines(self, *args):
+        _, output = self.desktop.run_wine(self.program, *args)
+        return [json.loads(line) for line in output.decode().splitlines() if line]
+
+    def window(self, title):
+        """The window `title` and its children by id, or None while there is no such window."""
+        lines = self.lines("controls", title)
+        if not lines or not lines[0].get("found"):
+            return None
+        return {"window": lines[0], "controls": {c["id"]: c for c in lines[1:]}}
+
+    def clipboard(self):
+        return self.lines("clipboard")[0]
+
+    def answer_error_box(self, caption):
+        """Reads the error box with `caption` and presses its OK; None while there is none."""
+        found = self.lines("error-box", caption)
+        return found[0] if found and found[0].get("found") else None
+
+
+def main():
+    harness.main()
