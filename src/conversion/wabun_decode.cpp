@@ -156,25 +156,32 @@ struct Reader {
     char* out;
 
     // Needs kRoomPerToken at `out`.
+    // Every choice but the mode's is made with arithmetic on 0 and 1: which sign comes next
+    // is as random as the text, and a mispredicted branch costs more than the arithmetic.
     void Read(unsigned key) {
         const auto& byKey = state.international ? kTables.international : kTables.wabun;
-        const std::uint8_t index = byKey[key];
+        const unsigned index = byKey[key];
         const Meaning& meaning = kTables.meanings[index];
         const Meaning& held = kTables.meanings[state.held];
-        const std::uint8_t joined = held.withMark[meaning.mark];
-        const bool joins = joined != 0;
-        const bool releases = meaning.releases && !joins;
-        const bool writes = meaning.writes && !joins;
+        const unsigned joined = held.withMark[meaning.mark];
+        const unsigned joins = joined != 0 ? 1 : 0;
+        const unsigned releases = meaning.releases & (joins ^ 1u);
+        const unsigned writes = meaning.writes & (joins ^ 1u);
+        const unsigned gap = state.gap;
         std::memcpy(out, held.bytes.data(), held.bytes.size());
-        out += releases ? held.size : 0;
+        out += held.size & (0u - releases);
         *out = ' ';
-        out += writes && state.gap ? 1 : 0;
-        const Meaning& shown = kTables.meanings[joins ? joined : index];
+        out += writes & gap;
+        // The joined kana when a mark joins, else the sign's own meaning.
+        const Meaning& shown = kTables.meanings[joined | (index & (0u - (joins ^ 1u)))];
         std::memcpy(out, shown.bytes.data(), shown.bytes.size());
-        out += joins ? shown.size : meaning.writtenSize;
-        state.held = joins ? 0 : meaning.holds ? index : releases ? 0 : state.held;
-        state.gap = meaning.gap ? state.written : state.gap && !writes;
-        state.written = state.written || writes;
+        out += shown.writtenSize;
+        const unsigned keeps = (releases | joins) ^ 1u;
+        state.held = static_cast<std::uint8_t>((index & (0u - unsigned{meaning.holds})) |
+                                               (state.held & (0u - keeps)));
+        const unsigned isGap = meaning.gap;
+        state.gap = ((state.written & isGap) | (gap & (writes ^ 1u) & (isGap ^ 1u))) != 0;
+        state.written = (state.written | writes) != 0;
         // A branch, rarely taken and well predicted: the mode chooses the next sign's meaning,
         // which would otherwise wait on this one's.
         if (meaning.setsMode) {
