@@ -1,19 +1,23 @@
 #!/usr/bin/env python3
-"""From a press of Play to the first tone sample at the sound server's sink, measured from
-outside: the window runs in a private X server with a PulseAudio of its own whose null sink
-is recorded, and each press is timed against the recording.
+"""From a press of Play to the first tone sample at the sound server's sink, and from a
+press of Stop to the last, measured from outside: the window runs in a private X server
+with a PulseAudio of its own whose null sink is recorded, and each press is timed against
+the recording.
 
 Usage: bench/play_latency.py PATH_TO_KIRUNE [RUNS]
 
 The recording's clock is tied to the wall clock by polling the file as it grows: the file is
 never ahead of the sink, so the smallest lag seen puts each sample on the wall clock a little
 late, which makes every figure an upper bound. The sound is "." at 20 WPM: its first tone
-reaches half strength 50 ms after the sound starts, the lead-in. Mouse clicks and Alt+P are
-measured apart; Alt+P adds the press animation Qt shows before it clicks.
+reaches half strength 50 ms after the sound starts, the lead-in. Stop is pressed just after
+a dash of "-----" starts in the recording, so that it always falls into a tone, and is timed
+to the last loud sample. Mouse clicks and Alt+P are measured apart; for Alt+P, Alt is held
+down first, and the time runs from the P, the key that acts.
 """
 
 import os
 import statistics
+import struct
 import sys
 import time
 
@@ -52,21 +56,82 @@ def first_loud(samples, start):
     return None
 
 
-def measure(clock, press):
-    start = clock.look()
-    # Tie the clock down before the press.
-    end = time.monotonic() + 0.3
+class Press:
+    """A way of pressing Play: what is done before the time starts, the press, and what is
+    done after it."""
+
+    def __init__(self, press, before=None, after=None):
+        self.press = press
+        self.before = before or (lambda: None)
+        self.after = after or (lambda: None)
+
+
+def tie_clock(clock, seconds=0.3):
+    end = time.monotonic() + seconds
     while time.monotonic() < end:
         clock.look()
         time.sleep(0.005)
+
+
+def timed(clock, press):
+    """Presses and returns when the press began on the wall clock."""
+    press.before()
+    tie_clock(clock)
     pressed = time.monotonic()
-    press()
+    press.press()
+    press.after()
+    return pressed
+
+
+def measure_start(clock, press):
+    start = clock.look()
+    pressed = timed(clock, press)
     found = wait_for("the tone", lambda: first_loud(clock.recorder.samples(), start) or None)
-    for _ in range(20):
-        clock.look()
-        time.sleep(0.005)
+    tie_clock(clock, 0.1)
     sound.wait_for_silence_after_tone(clock.recorder, quiet_seconds=0.5)
     return clock.time_of(found) - pressed
+
+
+def tail(path, count):
+    """The last `count` samples of the recording, without reading the rest."""
+    with open(path, "rb") as raw:
+        raw.seek(0, os.SEEK_END)
+        raw.seek(max(0, raw.tell() // 2 * 2 - 2 * count))
+        data = raw.read(2 * count)
+    return struct.unpack(f"<{len(data) // 2}h", data[:len(data) // 2 * 2])
+
+
+def dash_starts(clock):
+    """Whether a dash began in the recording's last 30 ms, after 20 ms of quiet before its
+    5-ms rise: it has well over 100 ms still to sound."""
+    clock.look()
+    samples = tail(clock.recorder.path, 2700)
+    quiet, rise = 882, 441
+    for i in range(max(0, len(samples) - 1323), len(samples)):
+        if abs(samples[i]) > 8000:
+            return i >= quiet + rise and max(map(abs, samples[i - quiet - rise:i - rise])) < 3000
+    return False
+
+
+def measure_stop(clock, start, press):
+    begin = clock.look()
+    start.before()
+    start.press()
+    start.after()
+    wait_for("the tone", lambda: first_loud(clock.recorder.samples(), begin) or None)
+    press.before()
+    wait_for("a dash to start", lambda: dash_starts(clock))
+    pressed = time.monotonic()
+    press.press()
+    press.after()
+    samples = sound.wait_for_silence_after_tone(clock.recorder, quiet_seconds=0.5)
+    return clock.time_of(sound.last_tone_sample(samples)) - pressed
+
+
+def report(name, times):
+    ms = [t * 1000 for t in times]
+    print(f"{name:13} first {ms[0]:6.1f} ms, median {statistics.median(ms):6.1f} ms, "
+          f"min {min(ms):6.1f}, max {max(ms):6.1f} ({len(ms)} presses)")
 
 
 def main():
@@ -83,20 +148,21 @@ def main():
         y = round(PLAY_CENTRE[1] * SCALE)
         desktop.xdotool("mousemove", "--window", kirune.window, str(x), str(y))
 
-        def click():
-            desktop.xdotool("click", "1")
-
-        def alt_p():
-            desktop.key("alt+p")
+        click = Press(lambda: desktop.xdotool("click", "1"))
+        alt_p = Press(lambda: desktop.xdotool("key", "p"),
+                      before=lambda: desktop.xdotool("keydown", "alt"),
+                      after=lambda: desktop.xdotool("keyup", "alt"))
+        presses = (("click", click), ("Alt+P", alt_p))
 
         results = {}
-        for name, press in (("click", click), ("Alt+P", alt_p)):
-            times = [measure(clock, press) for _ in range(runs)]
-            results[name] = times
+        for name, press in presses:
+            results[f"{name} to tone"] = [measure_start(clock, press) for _ in range(runs)]
+        kirune.paste_into(MORSE_BOX, "----- " * 100)
+        for name, press in presses:
+            results[f"{name} to quiet"] = [measure_stop(clock, click, press)
+                                           for _ in range(runs)]
         for name, times in results.items():
-            ms = [t * 1000 for t in times]
-            print(f"{name:6} first {ms[0]:6.1f} ms, median {statistics.median(ms):6.1f} ms, "
-                  f"min {min(ms):6.1f}, max {max(ms):6.1f} ({len(ms)} presses)")
+            report(name, times)
         recorder.stop()
     finally:
         desktop.close()

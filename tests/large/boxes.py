@@ -17,9 +17,7 @@ import time
 import harness
 from harness import HIRAGANA_BOX
 
-# The buttons, pressed with Enter once they have the focus. Alt with a letter presses its
-# button after a short animation, and keys sent meanwhile would go first; Enter presses
-# the focused button at once, in line with the keys.
+# The buttons, pressed with Enter once they have the focus: at once, in line with the keys.
 ENCODE_NOW = (HIRAGANA_BOX, "Tab", "Tab", "Return")
 DECODE_NOW = (HIRAGANA_BOX, "Tab", "Tab", "Tab", "Return")
 COPY_NOW = (HIRAGANA_BOX, "Tab", "Tab", "Tab", "Tab", "Return")

@@ -358,7 +358,8 @@ class MainWindowTest : public QObject {
                                                    << "\n";
     }
 
-    // Accelerators press buttons without taking the focus; letters are text in a box.
+    // Accelerators press buttons at once without taking the focus; letters are text in a
+    // box.
     void keyboard() {
         QFETCH(QString, focus);
         QFETCH(Qt::Key, key);
@@ -387,10 +388,9 @@ class MainWindowTest : public QObject {
         closer.start(10);
         QTest::keyClick(window_->windowHandle(), key, modifiers);
 
-        for (const auto& [name, spy] : clicks) {
-            if (name == pressed) {
-                QTRY_COMPARE_WITH_TIMEOUT(spy->count(), 1, kTimeout);
-            }
+        // The button is clicked as the key comes, not after a press animation.
+        if (!pressed.isEmpty()) {
+            QCOMPARE(clicks[pressed]->count(), 1);
         }
         if (pressed == QLatin1String("btnListenMic")) {
             // No sound server here: the error box came and went, and the caption is back.

@@ -42,13 +42,26 @@ std::vector<Accelerator> AcceleratorsOf(QWidget* window) {
     return accelerators;
 }
 
-// Does what the accelerator does with Alt, as Qt's own mnemonics do it.
+// Does what the accelerator does with Alt: a label focuses its buddy, as Qt's own mnemonics
+// do, and a button is clicked at once.
 void Trigger(QWidget* control) {
     if (auto* label = qobject_cast<QLabel*>(control)) {
         label->buddy()->setFocus(Qt::ShortcutFocusReason);
     } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
-        button->animateClick();
+        button->click();
     }
+}
+
+// Qt answers a button's own mnemonic by showing the button pressed for 100 ms and only then
+// clicking it, which puts a tenth of a second between Alt+P and the sound. The button is
+// clicked as the key comes instead; an ambiguous mnemonic is left to Qt, which focuses the
+// button.
+bool ClickedAtOnce(QAbstractButton* button, const QShortcutEvent& shortcut) {
+    if (shortcut.isAmbiguous()) {
+        return false;
+    }
+    button->click();
+    return true;
 }
 
 bool IsEnter(const QKeyEvent& event) {
@@ -61,6 +74,10 @@ class ButtonKeys final : public QObject {
         : QObject(parent), accelerators_(std::move(accelerators)) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Shortcut) {
+            return ClickedAtOnce(static_cast<QAbstractButton*>(watched),
+                                 static_cast<const QShortcutEvent&>(*event));
+        }
         if (event->type() != QEvent::KeyPress) {
             return false;
         }

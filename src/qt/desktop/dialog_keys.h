@@ -10,7 +10,8 @@ namespace kirune::platform {
 //   does what Alt with that letter does;
 // - Enter presses the focused button, though no button is the window's default;
 // - Alt+Shift with a letter works as Alt with it: accelerators ignore case.
-// Alt with a letter itself stays Qt's: a label's mnemonic focuses its buddy, and a
+// - an accelerator clicks its button at once, without the press animation Qt shows first;
+// Alt with a letter itself stays Qt's otherwise: a label's mnemonic focuses its buddy, and a
 // button's presses it without taking the focus.
 void AddDialogKeys(QWidget* window);
 
