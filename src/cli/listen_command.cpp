@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "cli/interruption.h"
+#include "cli/sound_commands.h"
 #include "cli/sound_options.h"
 #include "cli/streams.h"
 #include "conversion/conversion.h"
 #include "conversion/wabun.h"
-#include "qt/audio/sound_input.h"
 #include "platform/text_encoding.h"
+#include "qt/audio/sound_input.h"
 #include "sound_file/sound_file.h"
 
 namespace kirune::cli {
@@ -47,6 +48,18 @@ std::string Read(const std::string& morse, Reading reading) {
         .toStdString();
 }
 
+std::string Describe(ListenFailure failure) {
+    switch (failure) {
+        case ListenFailure::NoDevice:
+            return "no sound input (is a sound server running?)";
+        case ListenFailure::CannotOpen:
+            return "the sound server refused to open the sound input";
+        case ListenFailure::NoAnswer:
+            return "the sound server does not answer";
+    }
+    return "cannot listen";
+}
+
 // The microphone until Ctrl+C: each piece of Morse text is printed as it is heard (the
 // kana, which come in pairs of letters, only at the end).
 int ListenOnMicrophone(const Arguments& arguments, Reading reading) {
@@ -54,7 +67,6 @@ int ListenOnMicrophone(const Arguments& arguments, Reading reading) {
     platform::SoundInput input;
     Output output;
     std::string morse;
-    std::string failure;
     QObject::connect(&input, &platform::SoundInput::heard, &application, [&](const QString& piece) {
         morse += piece.toStdString();
         if (reading == Reading::kMorse) {
@@ -62,21 +74,17 @@ int ListenOnMicrophone(const Arguments& arguments, Reading reading) {
         }
     });
     QObject::connect(&input, &platform::SoundInput::failed, &application,
-                     [&](platform::ListenFailure why) {
-                         failure = why == platform::ListenFailure::NoDevice
-                                       ? "no sound input (is a sound server running?)"
-                                       : "the sound server refused to open the sound input";
-                         QCoreApplication::exit(1);
+                     [](ListenFailure failure) {
+                         std::cerr << "kirune-cli: listen: " << Describe(failure) << "\n";
+                         Leave(1);
                      });
     QObject::connect(&input, &platform::SoundInput::finished, &application,
                      [] { QCoreApplication::exit(0); });
     const Interruption interruption({SIGINT, SIGTERM}, [&] { input.Stop(); });
     input.Start();
-    if (QCoreApplication::exec() != 0) {
-        throw Failure("listen", failure);
-    }
+    QCoreApplication::exec();
     output.Write((reading == Reading::kMorse ? std::string() : Read(morse, reading)) + "\n");
-    return 0;
+    Leave(0);
 }
 
 }  // namespace

@@ -76,15 +76,14 @@ std::string Duration(std::int64_t seconds) {
            std::to_string(seconds % 60) + " s";
 }
 
-// Leaves at once, whatever a thread stuck in an unanswering sound server is doing.
-[[noreturn]] void Leave(int status) {
+}  // namespace
+
+void Leave(int status) {
     std::cout.flush();
     std::cerr.flush();
     std::fflush(nullptr);
     std::_Exit(status);
 }
-
-}  // namespace
 
 int RunPlay(const Arguments& arguments) {
     const SoundSettings settings = ReadSettings(arguments);

@@ -8,6 +8,10 @@ namespace kirune::cli {
 // returns once it has been heard; Ctrl+C fades it out and exits with 130.
 int RunPlay(const Arguments& arguments);
 
+// Ends the program at once with `status`, whatever a thread stuck in a sound server that
+// does not answer is doing.
+[[noreturn]] void Leave(int status);
+
 // kirune-cli wav -o OUT.wav [FILE] [... --rate HZ]: writes the sound as a WAV file.
 int RunWav(const Arguments& arguments);
 

@@ -13,6 +13,7 @@ enum class SoundFailure {
 enum class ListenFailure {
     NoDevice,    // no input device: no sound server, or no source on it
     CannotOpen,  // the server refused to open the input
+    NoAnswer,    // the server did not open the input in time
 };
 
 }  // namespace kirune

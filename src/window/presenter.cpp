@@ -48,6 +48,14 @@ SjisText ListenFailureMessage(ListenFailure failure) {
                    "\x89\xB9\x90\xBA\x82\xCC\x93\xFC\x97\xCD\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82"
                    "\xE8"
                    "\x82\xDC\x82\xB9\x82\xF1";
+        case ListenFailure::NoAnswer:
+            // マイクで聞き取れません: サウンドサーバーが応答しません
+            return "\x83}\x83"
+                   "C\x83N\x82\xC5\x95\xB7\x82\xAB\x8E\xE6\x82\xEA\x82\xDC\x82\xB9\x82\xF1: "
+                   "\x83T\x83"
+                   "E\x83\x93"
+                   "\x83h\x83T\x81[\x83o\x81["
+                   "\x82\xAA\x89\x9E\x93\x9A\x82\xB5\x82\xDC\x82\xB9\x82\xF1";
         case ListenFailure::CannotOpen:
             break;
     }

@@ -96,6 +96,16 @@ class CommandLine(ListenTestCase):
         self.assertEqual(listener.returncode, 0)
         self.assertTrue(printed().endswith(WORDS + "\n"), printed())
 
+    def test_server_that_does_not_answer_ends_it_with_one_line(self):
+        self.server.freeze()
+        self.addCleanup(self.server.thaw)
+        listener = self.desktop.start("kirune-cli-listen", [KIRUNE_CLI, "listen"])
+        log = self.desktop.logs[-1][1]
+        wait_for("kirune-cli listen to give up", listener.poll, lambda code: code is not None)
+        self.assertEqual(listener.returncode, 1)
+        with open(log, "rb") as out:
+            self.assertEqual(out.read(), b"kirune-cli: listen: the sound server does not answer\n")
+
 
 class Window(ListenTestCase):
     def start_kirune(self):
@@ -139,6 +149,30 @@ class Window(ListenTestCase):
         wait_for("the closing mark", lambda: kirune.text_of(MORSE_BOX),
                  lambda text: text == "... " + WORDS)
         wait_for("the program to stop recording", lambda: not self.recording_clients())
+
+    def test_server_that_does_not_answer_holds_up_nothing(self):
+        """Alt+R gives up with an error box, and the window closes at once, also while it
+        still waits for the server."""
+        for give_up_first in (True, False):
+            with self.subTest(give_up_first=give_up_first):
+                kirune = self.start_kirune()
+                self.server.freeze()
+                self.addCleanup(self.server.thaw)
+                kirune.press(LISTEN_MIC)
+                if give_up_first:
+                    box = wait_for("the error box", self.error_box)
+                    self.desktop.xdotool("windowfocus", "--sync", box)
+                    self.desktop.key("Return")
+                    wait_for("the error box to close", lambda: self.error_box() is None)
+                self.desktop.close_window(kirune.window)
+                self.assertEqual(wait_for("kirune to end", kirune.process.poll,
+                                          lambda code: code is not None), 0)
+                self.server.thaw()
+
+    def error_box(self):
+        found = self.desktop.run("xdotool", "search", "--onlyvisible", "--name", "^Kirune$",
+                                 check=False)
+        return found.stdout.decode().split()[0] if found.returncode == 0 else None
 
     def open_dialog(self):
         found = self.desktop.run("xdotool", "search", "--onlyvisible", "--name",

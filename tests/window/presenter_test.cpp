@@ -296,6 +296,9 @@ const DeviceFailureCase kDeviceFailureCases[] = {
      "マイクで聞き取れません: 音声の入力が見つかりません."},
     {"input refused", [](Presenter& p) { p.ListeningFailed(ListenFailure::CannotOpen); },
      "マイクで聞き取れません: 音声の入力を開けません."},
+    {"input server does not answer",
+     [](Presenter& p) { p.ListeningFailed(ListenFailure::NoAnswer); },
+     "マイクで聞き取れません: サウンドサーバーが応答しません."},
 };
 
 class PresenterDeviceFailures : public testing::TestWithParam<DeviceFailureCase> {};

@@ -2,11 +2,12 @@
 
 #include <QObject>
 #include <QString>
-#include <memory>
+#include <cstdint>
 
 #include "sound/device_failure.h"
 
 class QThread;
+class QTimer;
 
 namespace kirune::platform {
 
@@ -26,7 +27,8 @@ class SoundInput : public QObject {
     explicit SoundInput(QObject* parent = nullptr);
     ~SoundInput() override;
 
-    // Starts listening; Morse text comes in `heard`, or `failed` says why it cannot.
+    // Starts listening; Morse text comes in `heard`, or `failed` says why it cannot, also
+    // when the server does not open the input within kSoundServerAnswerTimeout.
     void Start();
     // Stops listening: the closing "/" comes in `heard`, then `finished`.
     void Stop();
@@ -39,8 +41,17 @@ class SoundInput : public QObject {
     void finished();
 
   private:
-    QThread* thread_;
-    SoundListener* listener_;
+    friend class SoundListener;
+
+    void StartThread();
+    void AbandonThread();
+    void OnNoAnswer();
+
+    QThread* thread_ = nullptr;
+    SoundListener* listener_ = nullptr;
+    QTimer* answerTimer_;
+    // Which listening the listener's reports belong to: those of one given up are dropped.
+    std::uint64_t listenId_ = 0;
     bool listening_ = false;
 };
 

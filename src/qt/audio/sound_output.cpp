@@ -13,6 +13,8 @@
 #include <memory>
 #include <optional>
 
+#include "qt/audio/sound_threads.h"
+
 namespace kirune::platform {
 
 namespace {
@@ -22,10 +24,6 @@ constexpr int kSampleRate = 44100;
 // The server holds this much ahead of what is heard: enough to ride out a loaded machine
 // that leaves this thread waiting (100 ms was not), little enough that Stop is heard soon.
 constexpr int kBufferMilliseconds = 200;
-
-constexpr std::chrono::milliseconds kCloseTimeout{2000};
-
-std::atomic<int> stuckThreads{0};
 
 // Samples computed as the sink reads them.
 class ToneDevice : public QIODevice {
@@ -182,7 +180,7 @@ class SoundPlayer : public QObject {
 
 SoundOutput::SoundOutput(QObject* parent) : QObject(parent), answerTimer_(new QTimer(this)) {
     answerTimer_->setSingleShot(true);
-    answerTimer_->setInterval(kAnswerTimeout);
+    answerTimer_->setInterval(kSoundServerAnswerTimeout);
     connect(answerTimer_, &QTimer::timeout, this, &SoundOutput::OnNoAnswer);
 }
 
@@ -200,11 +198,11 @@ SoundOutput::~SoundOutput() {
         player->Halt();
         QThread::currentThread()->quit();
     });
-    if (thread_->wait(kCloseTimeout)) {
+    if (thread_->wait(kSoundCloseTimeout)) {
         delete player_;
         delete thread_;
     } else {
-        ++stuckThreads;
+        NoteSoundThreadStuck();
     }
 }
 
@@ -228,19 +226,10 @@ void SoundOutput::StartThread() {
     thread_->start(QThread::TimeCriticalPriority);
 }
 
-// A thread stuck in a server that does not answer cannot be stopped; it is left to end by
-// itself, if ever, and a new one serves the next sound.
-bool SoundOutput::ThreadsStuck() {
-    return stuckThreads > 0;
-}
-
+// A new thread serves the next sound.
 void SoundOutput::AbandonThread() {
     player_->abandoned = true;
-    ++stuckThreads;
-    connect(thread_, &QThread::finished, [] { --stuckThreads; });
-    connect(thread_, &QThread::finished, player_, &QObject::deleteLater);
-    connect(thread_, &QThread::finished, thread_, &QObject::deleteLater);
-    thread_->quit();
+    AbandonSoundThread(thread_, player_);
     thread_ = nullptr;
     player_ = nullptr;
 }

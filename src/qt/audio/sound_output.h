@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QString>
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -35,22 +34,14 @@ class SoundOutput : public QObject {
     ~SoundOutput() override;
 
     // Starts the sound, stopping any other first. Ends with `finished` once the sound has
-    // been heard or stopped, or with `failed`.
+    // been heard or stopped, or with `failed`, also when the server does not start it within
+    // kSoundServerAnswerTimeout.
     void Play(SoundMaker maker);
 
     // Fades the sound out; `finished` follows.
     void Stop();
 
     bool Playing() const { return playing_; }
-
-    // How long the server may take to start the sound before Play gives up: Qt's device
-    // query can wait 30 s on a server that does not answer.
-    static constexpr std::chrono::milliseconds kAnswerTimeout{8000};
-
-    // Whether a sound thread is still waiting for a server that never answered. Such a
-    // thread also holds up the ending of the program in Qt's clean-up, so the program
-    // should then leave without it (std::_Exit).
-    static bool ThreadsStuck();
 
   signals:
     void finished();
