@@ -4,10 +4,10 @@
 //
 // kirune_listen_report [LETTERS]   letters per condition (default 400)
 
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -134,19 +134,21 @@ void PrintLowestSnr(std::size_t letters) {
     }
 }
 
+// Processor time, not the wall clock: on a machine shared with other work the wall clock
+// counts their time too.
 void PrintSpeed() {
     SoundConditions c = At(20, 0);
     c.sampleRate = 22050;
     const std::vector<float> sound =
         kirune::test::MakeTestSound(kirune::test::RandomMorseText(600, 7), c);
     const double seconds = double(sound.size()) / c.sampleRate;
-    const auto start = std::chrono::steady_clock::now();
+    const std::clock_t start = std::clock();
     const std::string heard = kirune::DecodeMorseSound(sound, c.sampleRate);
-    const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+    const double spent = double(std::clock() - start) / CLOCKS_PER_SEC;
     std::printf(
-        "decode speed: %.0f s of 22050 Hz sound in %.3f s, %.0fx real time "
+        "decode speed: %.0f s of 22050 Hz sound in %.3f s of processor time, %.0fx real time "
         "(an hour in %.1f s)\n",
-        seconds, spent.count(), seconds / spent.count(), 3600.0 * spent.count() / seconds);
+        seconds, spent, seconds / spent, 3600.0 * spent / seconds);
 }
 
 }  // namespace

@@ -7,11 +7,11 @@
 namespace kirune {
 namespace {
 
-constexpr std::size_t kFrameSize = 512;
-constexpr std::size_t kHop = kFrameSize / 2;
 // The averaged rate stays above twice the highest tone with room for the band's edge.
-constexpr double kLowestAveragedRate = 3300.0;
-// Smoothing of each bin's power per frame (a frame is about 75 ms).
+constexpr double kLowestAveragedRate = 5600.0;
+// Frames are a power of two long, so that a bin is about this wide.
+constexpr double kBinWidth = 7.0;
+// Smoothing of each bin's power per frame (frames start 50 to 100 ms apart).
 constexpr float kSmoothing = 0.15f;
 // A tone is found when its bin holds this many times the band's median power; noise bins
 // smoothed over this many frames stay below about twice the median.
@@ -29,26 +29,36 @@ constexpr double kFollowRate = 0.3;
 constexpr float kRivalRatio = 4.0f;
 constexpr std::size_t kRivalFrames = 14;
 
+std::size_t FrameSize(double averagedRate) {
+    std::size_t size = 256;
+    while (averagedRate / double(size) > kBinWidth * std::numbers::sqrt2) {
+        size *= 2;
+    }
+    return size;
+}
+
 }  // namespace
 
 ToneSearch::ToneSearch(double sampleRate)
     : decimation_(std::max<std::size_t>(1, std::size_t(sampleRate / kLowestAveragedRate))),
-      binWidth_(sampleRate / double(decimation_) / double(kFrameSize)),
+      frameSize_(FrameSize(sampleRate / double(decimation_))),
+      binWidth_(sampleRate / double(decimation_) / double(frameSize_)),
       firstBin_(std::max<std::size_t>(2, std::size_t(kLowestTone / binWidth_))),
-      lastBin_(std::min(kFrameSize / 2 - 2, std::size_t(std::ceil(kHighestTone / binWidth_)))),
-      fft_(kFrameSize),
-      window_(kFrameSize),
-      work_(kFrameSize),
-      power_(kFrameSize / 2, 0.0f) {
-    for (std::size_t i = 0; i < kFrameSize; ++i) {
+      lastBin_(std::min(frameSize_ / 2 - 2, std::size_t(std::ceil(kHighestTone / binWidth_)))),
+      fft_(frameSize_),
+      window_(frameSize_),
+      work_(frameSize_),
+      power_(frameSize_ / 2, 0.0f) {
+    for (std::size_t i = 0; i < frameSize_; ++i) {
         window_[i] =
-            float(0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * double(i) / double(kFrameSize)));
+            float(0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * double(i) / double(frameSize_)));
     }
-    recent_.reserve(kFrameSize);
+    recent_.reserve(frameSize_);
 }
 
 std::size_t ToneSearch::SamplesToNextFrame() const {
-    const std::size_t needed = recent_.size() < kFrameSize ? kFrameSize - recent_.size() : kHop;
+    const std::size_t hop = frameSize_ / 2;
+    const std::size_t needed = recent_.size() < frameSize_ ? frameSize_ - recent_.size() : hop;
     return needed * decimation_ - summed_;
 }
 
@@ -61,15 +71,15 @@ void ToneSearch::Process(std::span<const float> samples) {
         recent_.push_back(sum_ / float(decimation_));
         sum_ = 0;
         summed_ = 0;
-        if (recent_.size() == kFrameSize) {
+        if (recent_.size() == frameSize_) {
             AnalyseFrame();
-            recent_.erase(recent_.begin(), recent_.begin() + kHop);
+            recent_.erase(recent_.begin(), recent_.begin() + std::ptrdiff_t(frameSize_ / 2));
         }
     }
 }
 
 void ToneSearch::AnalyseFrame() {
-    for (std::size_t i = 0; i < kFrameSize; ++i) {
+    for (std::size_t i = 0; i < frameSize_; ++i) {
         work_[i] = recent_[i] * window_[i];
     }
     fft_.Transform(work_);

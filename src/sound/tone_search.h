@@ -9,17 +9,17 @@
 
 namespace kirune {
 
-// Finds the keyed tone between 300 and 1500 Hz and follows it while it drifts. The sound
-// is averaged down to about 3.5 kHz and cut into half-overlapping frames of 512 samples
-// (about 7 Hz per bin); each bin's power is smoothed over about half a second, long enough
+// Finds the keyed tone between 150 and 2500 Hz and follows it while it drifts. The sound
+// is averaged down to 5.6 kHz or more and cut into half-overlapping frames of a power of
+// two samples (5-10 Hz per bin); each bin's power is smoothed over about half a second, long enough
 // for a tone that is keyed only part of the time to stand out of white noise. The tone is
 // taken where one bin stands far above the median of the band, refined between bins, and
 // then followed within a few bins; a stronger tone elsewhere takes over only after it has
 // lasted about a second.
 class ToneSearch {
   public:
-    static constexpr double kLowestTone = 300.0;
-    static constexpr double kHighestTone = 1500.0;
+    static constexpr double kLowestTone = 150.0;
+    static constexpr double kHighestTone = 2500.0;
 
     explicit ToneSearch(double sampleRate);
 
@@ -40,6 +40,7 @@ class ToneSearch {
     std::size_t StrongestBin(std::size_t first, std::size_t last) const;
 
     std::size_t decimation_;
+    std::size_t frameSize_;
     double binWidth_;
     std::size_t firstBin_;
     std::size_t lastBin_;

@@ -91,6 +91,21 @@ const ConditionCase kConditionCases[] = {
           }),
      0},
     {"Farnsworth 18 over 6 with words", Make(18, [](auto& c) { c.farnsworth = 6; }), 0},
+    {"high tone 2200 Hz", Make(20, [](auto& c) { c.tone = 2200; }), 0},
+    {"high tone 2500 Hz at 44.1 kHz",
+     Make(25,
+          [](auto& c) {
+              c.tone = 2500;
+              c.sampleRate = 44100;
+          }),
+     0},
+    {"low tone 150 Hz with noise",
+     Make(15,
+          [](auto& c) {
+              c.tone = 150;
+              c.snrDb = 6;
+          }),
+     1},
     {"light keying, weight 30 %", Make(20, [](auto& c) { c.weight = 0.3; }), 0},
     {"heavy keying, weight 70 %", Make(20, [](auto& c) { c.weight = 0.7; }), 0},
     {"heavy keying at 12 WPM with noise",
