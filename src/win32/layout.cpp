@@ -13,6 +13,7 @@ constexpr DWORD kLabel = kChild | SS_LEFT;
 constexpr DWORD kButton = kChild | WS_TABSTOP | BS_PUSHBUTTON;
 constexpr DWORD kTextBox =
     kChild | WS_TABSTOP | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN;
+constexpr DWORD kCheckBox = kChild | WS_TABSTOP | BS_AUTOCHECKBOX;
 constexpr DWORD kNumberBox = kChild | WS_TABSTOP | WS_BORDER | ES_NUMBER | ES_LEFT;
 constexpr DWORD kUpDown =
     kChild | UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_NOTHOUSANDS;
@@ -41,6 +42,7 @@ constexpr ControlSpec kControls[] = {
     {L"STATIC", L"音程(&T)", kToneLabel, {145, 557, 48, 15}, kLabel, kToneBox},
     {L"EDIT", L"", kToneBox, {197, 552, 89, 25}, kNumberBox, kNone},
     {UPDOWN_CLASSW, L"", kToneUpDown, {0, 0, 0, 0}, kUpDown, kNone},
+    {L"BUTTON", L"和文モールス(&J)", kWabunBox, {302, 552, 195, 25}, kCheckBox, kNone},
     {L"BUTTON", L"WAV保存(&W)...", kSaveWavButton, {8, 552, 121, 25}, kButton, kNone},
     {L"BUTTON",
      L"音声ファイルを聞き取る(&L)...",

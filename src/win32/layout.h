@@ -28,6 +28,7 @@ enum ControlId : int {
     kSaveWavButton,
     kListenFileButton,
     kListenMicButton,
+    kWabunBox,
 };
 
 struct Box {

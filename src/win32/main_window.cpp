@@ -225,6 +225,8 @@ void TfrmMain::OnCommand(HWND, int id, HWND, UINT code) {
         OpenHiragana(Control(kHiraganaBox));
     } else if (code == EN_CHANGE) {
         OnSettingChanged(static_cast<ControlId>(id));
+    } else if (code == BN_CLICKED && id == kWabunBox) {
+        presenter_.SetWabun(Button_GetCheck(Control(kWabunBox)) == BST_CHECKED);
     } else if (code == BN_CLICKED) {
         Press(static_cast<ControlId>(id));
     }
@@ -282,7 +284,11 @@ bool TfrmMain::RunAccelerator(wchar_t letter) {
         return false;
     }
     HWND target = Control(found->second);
-    if (IsButton(target)) {
+    if (found->second == kWabunBox) {
+        Button_SetCheck(target,
+                        Button_GetCheck(target) == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED);
+        presenter_.SetWabun(Button_GetCheck(target) == BST_CHECKED);
+    } else if (IsButton(target)) {
         Press(found->second);
     } else {
         SetFocus(target);

@@ -24,6 +24,8 @@ _spec = importlib.util.spec_from_file_location(
 _linux_cases = importlib.util.module_from_spec(_spec)
 _spec.loader.exec_module(_linux_cases)
 ROUND_TRIPS = _linux_cases.ROUND_TRIPS
+WABUN_TEXT, WABUN_MORSE, TWO_LETTER_MORSE = (
+    _linux_cases.Wabun.TEXT, _linux_cases.Wabun.WABUN, _linux_cases.Wabun.TWO_LETTERS)
 
 KIRUNE = None
 PROBE = None
@@ -57,6 +59,7 @@ SOUND_ROWS = [
     (118, "Button", "WAV保存(&W)...", 8, 552),
     (119, "Button", "音声ファイルを聞き取る(&L)...", 8, 584),
     (120, "Button", "マイクで聞き取る(&R)", 256, 584),
+    (121, "Button", "和文モールス(&J)", 302, 552),
 ]
 
 ES_MULTILINE, WS_VSCROLL = 0x4, 0x00200000
@@ -154,6 +157,18 @@ class Window(unittest.TestCase):
         self.desktop.key("e")
         self.wait_for_text(MORSE_BOX, "-.- .- -. .- /")
         self.assertEqual(self.text_of(HIRAGANA_BOX), "かな")
+
+    def test_alt_j_switches_to_wabun_and_back_and_leaves_the_focus(self):
+        # Each Alt+J turns Wabun code on, then off again.
+        for morse, decoded in [(WABUN_MORSE, "JA1がつこう"), (TWO_LETTER_MORSE, "がっこう")]:
+            with self.subTest(morse=morse):
+                self.paste_into("alt+h", WABUN_TEXT)
+                self.desktop.key("alt+j", "alt+e")
+                self.wait_for_text(MORSE_BOX, morse)
+                self.desktop.key("alt+d")
+                self.wait_for_text(HIRAGANA_BOX, decoded)
+                focused = [c["id"] for c in self.controls()["controls"].values() if c["focus"]]
+                self.assertEqual(focused, [HIRAGANA_BOX])
 
     def test_a_clipboard_held_open_gives_the_error_box(self):
         self.paste_into("alt+h", "かな")
