@@ -188,8 +188,8 @@ KIRUNE_REFERENCE SjisText ReferenceDecode(const SjisText& morse) {
         if (character.empty()) {
             continue;
         }
-        if (!held.empty() && (SameBytes(character, kVoicedMark) ||
-                              SameBytes(character, kSemiVoicedMark))) {
+        if (!held.empty() &&
+            (SameBytes(character, kVoicedMark) || SameBytes(character, kSemiVoicedMark))) {
             std::string joined;
             for (const VoicedKana& row : VoicedKanaRows) {
                 if (SameBytes(held, row.base)) {
@@ -240,12 +240,30 @@ KIRUNE_REFERENCE bool IsWabunMorse(std::string_view morse) {
 
 // Pieces of text that matter to the code: kana of each kind, marks, digits, letters, gaps.
 constexpr std::string_view kTextPieces[] = {
-    "\x82\xA9" /* か */, "\x82\xAA" /* が */, "\x82\xCF" /* ぱ */, "\x82\xC1" /* っ */,
-    "\x82\xEE" /* ゐ */, "\x83\x4A" /* カ */, "\x83\x94" /* ヴ */, "\x83\x96" /* ヶ */,
-    "\xB6" /* ｶ */,      "\xDE" /* ﾞ */,      "\xDF" /* ﾟ */,      "\x81\x4A" /* ゛ */,
-    "\x81\x5B" /* ー */, "\x81\x41" /* 、 */, "\x81\x40" /* 　 */, "\x82\x4F" /* ０ */,
-    "\x82\x60" /* Ａ */, "7",                 "a",                 "Z",
-    " ",                 "\r\n",              "\t",                "\x82",
+    "\x82\xA9" /* か */,
+    "\x82\xAA" /* が */,
+    "\x82\xCF" /* ぱ */,
+    "\x82\xC1" /* っ */,
+    "\x82\xEE" /* ゐ */,
+    "\x83\x4A" /* カ */,
+    "\x83\x94" /* ヴ */,
+    "\x83\x96" /* ヶ */,
+    "\xB6" /* ｶ */,
+    "\xDE" /* ﾞ */,
+    "\xDF" /* ﾟ */,
+    "\x81\x4A" /* ゛ */,
+    "\x81\x5B" /* ー */,
+    "\x81\x41" /* 、 */,
+    "\x81\x40" /* 　 */,
+    "\x82\x4F" /* ０ */,
+    "\x82\x60" /* Ａ */,
+    "7",
+    "a",
+    "Z",
+    " ",
+    "\r\n",
+    "\t",
+    "\x82",
 };
 
 KIRUNE_REFERENCE std::string TextFrom(FuzzedDataProvider& data) {
@@ -296,7 +314,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
               Bytes("again", again)});
     }
     if (DecodeWabun(again) != decoded) {
-        Fail("decoding gives the same text again", {Bytes("text", text), Bytes("decoded", decoded)});
+        Fail("decoding gives the same text again",
+             {Bytes("text", text), Bytes("decoded", decoded)});
     }
     return 0;
 }
