@@ -1,7 +1,7 @@
 // EncodeWabun and DecodeWabun: each agrees with a plain reading of the code, character by
-// character and sign by sign; the Morse text is signs of the code with one space each, "/"
-// between words and at the end; and the text that decoding an encoding gives encodes to
-// the same Morse text again.
+// character and sign by sign, and with itself in pieces (WabunEncoder, WabunDecoder); the
+// Morse text is signs of the code with one space each, "/" between words and at the end;
+// and the text that decoding an encoding gives encodes to the same Morse text again.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -276,6 +276,20 @@ KIRUNE_REFERENCE std::string TextFrom(FuzzedDataProvider& data) {
     return text;
 }
 
+// The text in pieces of 1 to 7 bytes, sizes taken in turn from the text's length on, and
+// the pieces' results joined.
+template <typename Streamer>
+SjisText InPieces(std::string_view text) {
+    Streamer streamer;
+    SjisText out;
+    for (std::size_t at = 0, size = text.size() % 7 + 1; at < text.size();
+         at += size, size = size % 7 + 1) {
+        streamer.Add(text.substr(at, size), out);
+    }
+    streamer.Finish(out);
+    return out;
+}
+
 // The symbols, the separator, the gap, line-break bytes, a letter that is no sign, and the
 // signs of DO, SN and the marks.
 constexpr std::string_view kMorseAlphabet = ".- .- .-/\r\na";
@@ -293,6 +307,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
             Fail("DecodeWabun agrees with cutting signs off the front",
                  {Bytes("morse", morse), Bytes("expected", expected), Bytes("actual", text)});
         }
+        const SjisText streamed = InPieces<WabunDecoder>(morse);
+        if (streamed != text) {
+            Fail("decoding in pieces is decoding whole",
+                 {Bytes("morse", morse), Bytes("whole", text), Bytes("in pieces", streamed)});
+        }
         return 0;
     }
     const SjisText text = TextFrom(data);
@@ -301,6 +320,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     if (morse != expected) {
         Fail("EncodeWabun agrees with the character-by-character reading",
              {Bytes("text", text), Bytes("expected", expected), Bytes("actual", morse)});
+    }
+    const SjisText streamed = InPieces<WabunEncoder>(text);
+    if (streamed != morse) {
+        Fail("encoding in pieces is encoding whole",
+             {Bytes("text", text), Bytes("whole", morse), Bytes("in pieces", streamed)});
     }
     if (!IsWabunMorse(morse)) {
         Fail("the Morse text is signs of the code, each with one space, single gaps, then /",
