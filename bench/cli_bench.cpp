@@ -14,7 +14,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QString>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -24,8 +23,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/text_encoding.h"
 #include "random_texts.h"
+#include "text/utf8_text.h"
 
 namespace {
 
@@ -147,8 +146,7 @@ int main(int argc, char** argv) {
 
     // Every kana of the table takes three bytes of UTF-8.
     const std::size_t kana = kFileBytes / 3;
-    const std::string text =
-        kirune::platform::FromSjis(kirune::bench::RandomKana(kana * 2)).toUtf8().toStdString();
+    const std::string text = kirune::text::Utf8OfSjis(kirune::bench::RandomKana(kana * 2));
     char folder[] = "/tmp/kirune-cli-bench-XXXXXX";
     if (mkdtemp(folder) == nullptr) {
         return 1;

@@ -7,8 +7,8 @@
 
 #include "conversion/conversion.h"
 #include "conversion/tables.h"
-#include "platform/text_encoding.h"
 #include "random_texts.h"
+#include "text/text_encoding.h"
 
 namespace {
 
@@ -20,10 +20,10 @@ constexpr std::int64_t kMiB = 1 << 20;
 
 template <SjisText (*Input)(std::size_t)>
 void ToSjis(benchmark::State& state) {
-    const QString text =
-        kirune::platform::FromSjis(Input(static_cast<std::size_t>(state.range(0))));
+    const std::u16string text =
+        kirune::text::FromSjis(Input(static_cast<std::size_t>(state.range(0))));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(kirune::platform::ToSjis(text));
+        benchmark::DoNotOptimize(kirune::text::ToSjis(text));
     }
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
@@ -32,7 +32,7 @@ template <SjisText (*Input)(std::size_t)>
 void FromSjis(benchmark::State& state) {
     const SjisText text = Input(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(kirune::platform::FromSjis(text));
+        benchmark::DoNotOptimize(kirune::text::FromSjis(text));
     }
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }

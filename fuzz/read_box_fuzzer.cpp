@@ -13,15 +13,24 @@
 #include <vector>
 
 #include "conversion/tables.h"
-#include "platform/text_encoding.h"
 #include "support/check.h"
+#include "text/text_encoding.h"
 
 namespace {
 
 using kirune::SjisText;
-using kirune::platform::FromSjis;
-using kirune::platform::ToSjis;
 using namespace kirune::fuzz;
+
+SjisText ToSjis(const QString& text) {
+    return kirune::text::ToSjis(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                                    static_cast<std::size_t>(text.size())));
+}
+
+QString FromSjis(const SjisText& sjis) {
+    const std::u16string text = kirune::text::FromSjis(sjis);
+    return QString(reinterpret_cast<const QChar*>(text.data()),
+                   static_cast<qsizetype>(text.size()));
+}
 
 bool IsTrailByte(unsigned char byte) {
     return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFC);

@@ -15,9 +15,10 @@
 #include "cli/text_commands.h"
 #include "clipboard/format.h"
 #include "conversion/conversion.h"
-#include "platform/text_encoding.h"
 #include "support/check.h"
 #include "support/input.h"
+#include "text/text_encoding.h"
+#include "text/utf8_text.h"
 
 namespace {
 
@@ -99,6 +100,20 @@ void Check(const char* property, std::string_view text, const std::string& strea
     }
 }
 
+// UTF-8 as a text box takes it, and what a box shows for Shift_JIS, as UTF-8.
+kirune::SjisText BoxReading(const std::string& utf8) {
+    const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    return kirune::text::PlainTextToSjis(std::u16string_view(
+        reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())));
+}
+
+std::string BoxWriting(const std::string& sjis) {
+    const std::u16string text = kirune::text::FromSjis(sjis);
+    return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()))
+        .toUtf8()
+        .toStdString();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
@@ -118,10 +133,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
             break;
         case 2:
             Check("UTF-8 in pieces reads as the whole", text,
-                  InPieces(text, sizes, kirune::platform::AppendSjisOfUtf8,
-                           kirune::platform::LastUtf8Cut),
-                  kirune::platform::ToSjis(kirune::platform::PlainText(
-                      QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())))));
+                  InPieces(text, sizes, kirune::text::AppendSjisOfUtf8, kirune::text::LastUtf8Cut),
+                  BoxReading(text));
             break;
         case 3:
             Check("formatting in pieces is formatting whole", text,
@@ -134,9 +147,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
             break;
         default:
             Check("Shift_JIS in pieces writes as the whole", text,
-                  InPieces(text, sizes, kirune::platform::AppendUtf8OfSjis,
-                           kirune::platform::LastSjisCut),
-                  kirune::platform::FromSjis(text).toUtf8().toStdString());
+                  InPieces(text, sizes, kirune::text::AppendUtf8OfSjis, kirune::text::LastSjisCut),
+                  BoxWriting(text));
             break;
     }
     return 0;

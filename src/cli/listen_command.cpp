@@ -12,9 +12,9 @@
 #include "cli/streams.h"
 #include "conversion/conversion.h"
 #include "conversion/wabun.h"
-#include "platform/text_encoding.h"
 #include "qt/audio/sound_input.h"
 #include "sound_file/sound_file.h"
+#include "text/utf8_text.h"
 
 namespace kirune::cli {
 
@@ -44,8 +44,7 @@ std::string Read(const std::string& morse, Reading reading) {
     if (reading == Reading::kMorse) {
         return morse;
     }
-    return platform::FromSjis(reading == Reading::kWabun ? DecodeWabun(morse) : DecodeMorse(morse))
-        .toStdString();
+    return text::Utf8OfSjis(reading == Reading::kWabun ? DecodeWabun(morse) : DecodeMorse(morse));
 }
 
 std::string Describe(ListenFailure failure) {

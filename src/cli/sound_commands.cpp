@@ -11,12 +11,12 @@
 #include "cli/interruption.h"
 #include "cli/sound_options.h"
 #include "cli/streams.h"
-#include "platform/text_encoding.h"
 #include "qt/audio/sound_output.h"
 #include "sound/sound_settings.h"
 #include "sound/tone.h"
 #include "sound/wav.h"
 #include "sound_file/wav_file.h"
+#include "text/utf8_text.h"
 
 namespace kirune::cli {
 
@@ -55,8 +55,7 @@ SjisText ReadMorse(const Arguments& arguments) {
     Input input(arguments.File());
     std::string text;
     input.ReadAll(text);
-    return platform::ToSjis(
-        platform::PlainText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))));
+    return text::SjisOfUtf8(text);
 }
 
 std::string Describe(platform::SoundFailure failure) {

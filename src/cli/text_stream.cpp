@@ -8,7 +8,7 @@
 
 #include "cli/channel.h"
 #include "cli/text_commands.h"
-#include "cli/text_module.h"
+#include "text/utf8_text.h"
 
 namespace kirune::cli {
 
@@ -39,7 +39,7 @@ class SjisReader {
             }
             // Places before the last byte searched were no cut then and are none now.
             const std::size_t from = searched > 0 ? searched - 1 : 0;
-            const std::size_t cut = platform::LastUtf8Cut(std::string_view(waiting_).substr(from));
+            const std::size_t cut = text::LastUtf8Cut(std::string_view(waiting_).substr(from));
             if (cut != 0) {
                 Convert(from + cut, piece);
             }
@@ -50,15 +50,14 @@ class SjisReader {
   private:
     void Convert(std::size_t size, SjisText& piece) {
         const std::string_view bytes = std::string_view(waiting_).substr(0, size);
-        if (piece.empty() &&
-            (bytes_ == Bytes::kSjis || platform::PlainAsciiLength(bytes) == size)) {
+        if (piece.empty() && (bytes_ == Bytes::kSjis || text::PlainAsciiLength(bytes) == size)) {
             // Already Shift_JIS: handed on in the block it was read into.
             piece.swap(waiting_);
             waiting_.assign(piece, size);
             piece.resize(size);
             return;
         }
-        platform::AppendSjisOfUtf8With(TextModuleConversion(), bytes, piece);
+        text::AppendSjisOfUtf8(bytes, piece);
         waiting_.erase(0, size);
     }
 
@@ -80,7 +79,8 @@ class SjisWriter {
             waiting_.append(result);
             text = waiting_;
         }
-        const std::size_t cut = bytes_ == Bytes::kSjis ? text.size() : platform::LastSjisCut(text);
+        const std::size_t cut =
+            bytes_ == Bytes::kSjis ? text.size() : kirune::text::LastSjisCut(text);
         WriteConverted(text.substr(0, cut));
         if (text.data() == waiting_.data()) {
             waiting_.erase(0, cut);
@@ -99,11 +99,11 @@ class SjisWriter {
     void WriteConverted(std::string_view sjis) {
         if (bytes_ == Bytes::kUtf8) {
             // ASCII is the same in UTF-8: it goes out without a copy.
-            const std::size_t ascii = platform::AsciiLength(sjis);
+            const std::size_t ascii = text::AsciiLength(sjis);
             output_.Write(sjis.substr(0, ascii));
             sjis.remove_prefix(ascii);
             utf8_.clear();
-            platform::AppendUtf8OfSjisWith(TextModuleConversion(), sjis, utf8_);
+            text::AppendUtf8OfSjis(sjis, utf8_);
             sjis = utf8_;
         }
         output_.Write(sjis);

@@ -1,5 +1,6 @@
 // kirune-cli run as a process, checked against the window's own functions on the same text:
-// what the boxes read (PlainText, ToSjis), the command, and what a box shows (FromSjis).
+// what the boxes read (QString::fromUtf8, PlainTextToSjis), the command, and what a box shows
+// (FromSjis).
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -13,7 +14,7 @@
 #include "conversion/conversion.h"
 #include "conversion/tables.h"
 #include "conversion/wabun.h"
-#include "platform/text_encoding.h"
+#include "text/text_encoding.h"
 
 namespace kirune {
 
@@ -56,12 +57,21 @@ Result RunCli(const QStringList& arguments, const QByteArray& input = {}) {
 }
 
 SjisText AsBoxReadsIt(const QByteArray& utf8) {
-    return platform::ToSjis(platform::PlainText(QString::fromUtf8(utf8)));
+    const QString text = QString::fromUtf8(utf8);
+    return text::PlainTextToSjis(std::u16string_view(
+        reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())));
+}
+
+// What a box shows for Shift_JIS bytes, as UTF-8.
+QByteArray AsBoxShowsIt(const SjisText& sjis) {
+    const std::u16string text = text::FromSjis(sjis);
+    return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()))
+        .toUtf8();
 }
 
 // What the window shows for `utf8` typed or pasted into the box the command reads.
 QByteArray WindowResult(Convert convert, const QByteArray& utf8) {
-    return platform::FromSjis(convert(AsBoxReadsIt(utf8))).toUtf8() + '\n';
+    return AsBoxShowsIt(convert(AsBoxReadsIt(utf8))) + '\n';
 }
 
 QByteArray RandomKanaUtf8(std::size_t count, unsigned seed) {
@@ -71,7 +81,7 @@ QByteArray RandomKanaUtf8(std::size_t count, unsigned seed) {
     for (std::size_t i = 0; i < count; ++i) {
         sjis += KanaChars[row(random)];
     }
-    return platform::FromSjis(sjis).toUtf8();
+    return AsBoxShowsIt(sjis);
 }
 
 QByteArray Morse(const QByteArray& kanaUtf8) {

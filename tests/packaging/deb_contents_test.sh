@@ -29,7 +29,6 @@ done
 listing=$(dpkg-deb -c "$deb")
 paths=$(awk '{print $6}' <<<"$listing")
 for path in ./usr/bin/kirune ./usr/bin/kirune-cli ./usr/lib/kirune/kirune-cli-sound.so \
-    ./usr/lib/kirune/kirune-cli-text.so \
     ./usr/share/man/man1/kirune.1 ./usr/share/man/man1/kirune-cli.1 \
     "./usr/share/applications/$app_id.desktop" \
     "./usr/share/icons/hicolor/scalable/apps/$app_id.svg" \

@@ -4,7 +4,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
-#include "platform/text_encoding.h"
+#include "qt/desktop/box_text.h"
 
 namespace kirune::platform {
 

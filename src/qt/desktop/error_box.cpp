@@ -2,7 +2,7 @@
 
 #include <QMessageBox>
 
-#include "platform/text_encoding.h"
+#include "qt/desktop/box_text.h"
 #include "shared/error_message.h"
 
 namespace kirune::platform {

@@ -2,7 +2,7 @@
 
 #include "qt/desktop/error_box.h"
 #include "qt/desktop/progress_task.h"
-#include "platform/text_encoding.h"
+#include "qt/desktop/box_text.h"
 #include "sound_file/sound_file.h"
 
 namespace kirune::platform {

@@ -10,10 +10,10 @@
 #include <memory>
 #include <utility>
 
+#include "qt/desktop/box_text.h"
 #include "qt/desktop/clipboard.h"
-#include "qt/input_method/input_method.h"
 #include "qt/desktop/long_lines.h"
-#include "platform/text_encoding.h"
+#include "qt/input_method/input_method.h"
 
 namespace kirune::platform {
 
@@ -102,14 +102,14 @@ TextBox::TextBox(InputMode inputMode, QWidget* parent)
 
 SjisText TextBox::ReadSjis() const {
     // Every line break as "\n", which becomes CR LF.
-    return ToSjis(PlainText(WholeText(*document())));
+    return PlainTextToSjis(WholeText(*document()));
 }
 
 // The new text goes into a new document, which is shown once it is complete: should memory
 // run out on the way, the box is as it was.
 void TextBox::WriteSjis(const SjisText& text) {
     QString old = WholeText(*document());
-    if (ToSjis(PlainText(old)) == text) {
+    if (PlainTextToSjis(old) == text) {
         return;
     }
     std::unique_ptr<QTextDocument> rewritten =

@@ -4,7 +4,7 @@
 
 #include "qt/desktop/error_box.h"
 #include "qt/desktop/progress_task.h"
-#include "platform/text_encoding.h"
+#include "qt/desktop/box_text.h"
 
 namespace kirune::platform {
 

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "qt/desktop/long_lines.h"
-#include "platform/text_encoding.h"
+#include "qt/desktop/box_text.h"
 
 Q_DECLARE_METATYPE(kirune::platform::InputMode)
 

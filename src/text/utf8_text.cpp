@@ -1,4 +1,4 @@
-#include "platform/utf8_text.h"
+#include "text/utf8_text.h"
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -10,9 +10,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/direct_characters.h"
+#include "text/direct_characters.h"
+#include "text/text_encoding.h"
 
-namespace kirune::platform {
+namespace kirune::text {
 
 namespace {
 
@@ -77,9 +78,9 @@ bool LeavesPreviousAlone(std::string_view utf8, std::size_t at) {
            DirectKanaAt(utf8, at) != 0;
 }
 
-// Where the run of characters that the boxes' own path converts, starting at `at`, ends:
-// at a character that converts directly and leaves the one before it alone.
-std::size_t EndOfQtRun(std::string_view utf8, std::size_t at) {
+// Where the run of characters that the boxes' own conversion converts, starting at `at`,
+// ends: at a character that converts directly and leaves the one before it alone.
+std::size_t EndOfBoxRun(std::string_view utf8, std::size_t at) {
     while (at < utf8.size()) {
         const std::size_t length = DirectUtf8Length(utf8, at);
         if (length != 0 && LeavesPreviousAlone(utf8, at + length)) {
@@ -176,7 +177,7 @@ class BlockWriter {
 
 }  // namespace
 
-void AppendSjisOfUtf8With(const BoxConversion& box, std::string_view utf8, SjisText& sjis) {
+void AppendSjisOfUtf8(std::string_view utf8, SjisText& sjis) {
     BlockWriter out(sjis);
     const std::size_t size = utf8.size();
     std::size_t at = 0;
@@ -220,8 +221,8 @@ void AppendSjisOfUtf8With(const BoxConversion& box, std::string_view utf8, SjisT
             continue;
         }
         // A character that composes with what follows goes with it.
-        const std::size_t end = EndOfQtRun(utf8, at + (length != 0 ? length : 1));
-        box.appendSjisOfUtf8(utf8.substr(at, end - at), out.Flushed());
+        const std::size_t end = EndOfBoxRun(utf8, at + (length != 0 ? length : 1));
+        AppendPlainTextSjisOfUtf8(utf8.substr(at, end - at), out.Flushed());
         at = end;
     }
 }
@@ -266,7 +267,7 @@ constexpr auto kDirectUtf8 = [] {
     return utf8;
 }();
 
-void AppendUtf8OfSjisWith(const BoxConversion& box, std::string_view sjis, std::string& utf8) {
+void AppendUtf8OfSjis(std::string_view sjis, std::string& utf8) {
     BlockWriter out(utf8);
     const std::size_t size = sjis.size();
     std::size_t at = 0;
@@ -315,7 +316,7 @@ void AppendUtf8OfSjisWith(const BoxConversion& box, std::string_view sjis, std::
             end += IsLeadByte(static_cast<unsigned char>(sjis[end])) ? 2 : 1;
         }
         end = std::min(end, size);
-        box.appendUtf8OfSjis(sjis.substr(at, end - at), out.Flushed());
+        AppendUtf8OfSjisText(sjis.substr(at, end - at), out.Flushed());
         at = end;
     }
 }
@@ -329,4 +330,16 @@ std::size_t LastSjisCut(std::string_view sjis) {
     return sjis.size();
 }
 
-}  // namespace kirune::platform
+SjisText SjisOfUtf8(std::string_view utf8) {
+    SjisText sjis;
+    AppendSjisOfUtf8(utf8, sjis);
+    return sjis;
+}
+
+std::string Utf8OfSjis(std::string_view sjis) {
+    std::string utf8;
+    AppendUtf8OfSjis(sjis, utf8);
+    return utf8;
+}
+
+}  // namespace kirune::text

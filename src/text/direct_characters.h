@@ -1,31 +1,18 @@
 #pragma once
 
-// The characters both conversions between Unicode and Shift_JIS take directly, and the
-// bytes that lead them: shared by the boxes' conversion and the UTF-8 one.
+// The characters the UTF-8 conversion takes directly, without the boxes' conversion.
 
 #include <cstddef>
 
 #include "shared/sjis_text.h"
 
-namespace kirune::platform {
-
-inline bool IsTrailByte(unsigned char byte) {
-    return byte >= 0x40 && byte <= 0xFC && byte != 0x7F;
-}
-
-// Bytes iconv refused at `byte`: a lead byte takes a valid trail byte with it, so that an
-// undefined double-byte code becomes one replacement character.
-inline std::size_t RefusedBytes(const char* byte, const char* end) {
-    const bool pair = IsLeadByte(static_cast<unsigned char>(byte[0])) && byte + 1 < end &&
-                      IsTrailByte(static_cast<unsigned char>(byte[1]));
-    return pair ? 2 : 1;
-}
+namespace kirune::text {
 
 // The characters that make up nearly every text the boxes hold, ASCII (Morse text), the
-// hiragana and 、。, are converted here: iconv takes tens of nanoseconds a character, and
-// texts of millions of characters are read and written whole. ASCII is the same in both,
-// the hiragana U+3041 to U+3093 are 0x829F to 0x82F1 in the same order, and 、。 are
-// U+3001, U+3002 and 0x8141, 0x8142.
+// hiragana and 、。, are converted here, bytes to bytes: kirune-cli streams texts of millions
+// of characters, and the boxes' conversion composes and looks up each one. ASCII is the same in
+// both, the hiragana U+3041 to U+3093 are 0x829F to 0x82F1 in the same order, and 、。 are U+3001,
+// U+3002 and 0x8141, 0x8142.
 constexpr char16_t kFirstHiragana = u'\u3041';
 constexpr char16_t kLastHiragana = u'\u3093';
 constexpr unsigned char kHiraganaLead = 0x82;
@@ -67,7 +54,7 @@ constexpr char16_t DirectUnicode(unsigned char lead, unsigned char trail) {
 }
 
 // The length of the character at `byte` as the direct conversion reads it: ASCII, or a
-// direct double-byte character (0 when iconv has to read it).
+// direct double-byte character (0 when the boxes' conversion has to read it).
 inline std::size_t DirectLength(const char* byte, const char* end) {
     const auto lead = static_cast<unsigned char>(byte[0]);
     if (lead < 0x80) {
@@ -79,4 +66,4 @@ inline std::size_t DirectLength(const char* byte, const char* end) {
     return 0;
 }
 
-}  // namespace kirune::platform
+}  // namespace kirune::text
