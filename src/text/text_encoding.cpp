@@ -1,6 +1,7 @@
 #include "text/text_encoding.h"
 
 #include "text/cp932.h"
+#include "text/direct_characters.h"
 #include "text/nfc.h"
 
 namespace kirune::text {
@@ -211,26 +212,40 @@ SjisText SjisOfUtf16(std::u16string_view text, bool plainText) {
 // Calls put with each character of Shift_JIS bytes, U+FFFD for what forms none.
 template <typename Put>
 void ReadSjis(std::string_view sjis, Put put) {
-    for (std::size_t at = 0; at < sjis.size();) {
-        const auto byte = static_cast<unsigned char>(sjis[at]);
-        if (byte < 0x80) {
-            put(byte);
-            ++at;
-        } else if (!IsLeadByte(byte)) {
-            const char16_t c = Cp932SingleByte(byte);
-            put(c != 0 ? c : kReplacement);
-            ++at;
-        } else if (at + 1 == sjis.size()) {
-            put(kReplacement);
-            ++at;
-        } else {
-            const auto trail = static_cast<unsigned char>(sjis[at + 1]);
-            const char16_t c = Cp932DoubleByte(byte, trail);
-            // An undefined code of a lead and a trail byte is one character.
-            const bool pair = c != 0 || IsTrailByte(trail);
-            put(c != 0 ? c : kReplacement);
-            at += pair ? 2 : 1;
+    const char* byte = sjis.data();
+    const char* const end = byte + sjis.size();
+    while (byte != end) {
+        const auto lead = static_cast<unsigned char>(*byte);
+        if (lead < 0x80) {
+            put(lead);
+            ++byte;
+            continue;
         }
+        if (kCp932LeadRows[lead] == kNotLead) {
+            const char16_t c = Cp932SingleByte(lead);
+            put(c != 0 ? c : kReplacement);
+            ++byte;
+            continue;
+        }
+        if (end - byte == 1) {
+            put(kReplacement);
+            ++byte;
+            continue;
+        }
+        const auto trail = static_cast<unsigned char>(byte[1]);
+        if (const char16_t c = DirectUnicode(lead, trail); c != 0) {
+            put(c);
+            byte += 2;
+            continue;
+        }
+        if (const char16_t c = Cp932DoubleByte(lead, trail); c != 0) {
+            put(c);
+            byte += 2;
+            continue;
+        }
+        put(kReplacement);
+        // An undefined code of a lead and a trail byte is one character.
+        byte += IsTrailByte(trail) ? 2 : 1;
     }
 }
 
@@ -252,12 +267,15 @@ void AppendPlainTextSjisOfUtf8(std::string_view utf8, SjisText& sjis) {
     AppendSjis(Utf8Reader(utf8), true, sjis);
 }
 
+std::size_t FromSjisInto(std::string_view sjis, char16_t* text) {
+    char16_t* out = text;
+    ReadSjis(sjis, [&](char16_t c) { *out++ = c; });
+    return static_cast<std::size_t>(out - text);
+}
+
 std::u16string FromSjis(std::string_view sjis) {
-    std::u16string text;
-    // Every character takes at least one byte.
-    text.reserve(sjis.size());
-    AdviseHugePages(text.data(), sjis.size() * sizeof(char16_t));
-    ReadSjis(sjis, [&](char16_t c) { text += c; });
+    std::u16string text(sjis.size(), u'\0');
+    text.resize(FromSjisInto(sjis, text.data()));
     return text;
 }
 

@@ -28,6 +28,10 @@ void AppendPlainTextSjisOfUtf8(std::string_view utf8, SjisText& sjis);
 // become U+FFFD, one for an undefined double-byte code and one for each other stray byte.
 std::u16string FromSjis(std::string_view sjis);
 
+// FromSjis written to `text`, which has room for sjis.size() units (every character takes at
+// least one byte), for strings that need not be cleared first; returns the units written.
+std::size_t FromSjisInto(std::string_view sjis, char16_t* text);
+
 // FromSjis as UTF-8, appended.
 void AppendUtf8OfSjisText(std::string_view sjis, std::string& utf8);
 

@@ -29,9 +29,13 @@ SjisText PlainTextToSjis(const QString& text) {
 }
 
 QString FromSjis(const SjisText& text) {
-    const std::u16string unicode = text::FromSjis(text);
-    return QString(reinterpret_cast<const QChar*>(unicode.data()),
-                   static_cast<qsizetype>(unicode.size()));
+    // Every character takes at least one byte; the string is not cleared first.
+    QString unicode(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
+    AdviseHugePages(unicode.data(), text.size() * sizeof(char16_t));
+    unicode.resize(static_cast<qsizetype>(
+        text::FromSjisInto(text, reinterpret_cast<char16_t*>(unicode.data()))));
+    unicode.squeeze();
+    return unicode;
 }
 
 }  // namespace kirune::platform
