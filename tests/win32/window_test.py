@@ -29,7 +29,7 @@ WABUN_TEXT, WABUN_MORSE, TWO_LETTER_MORSE = (
 
 KIRUNE = None
 PROBE = None
-TITLE = "Kirune - Tonsumi"
+TITLE = wine.Kirune.TITLE
 APPLICATION_TITLE = "Kirune"
 
 # Ids of the controls, as the window numbers them.
@@ -71,42 +71,23 @@ class Window(unittest.TestCase):
         build = os.path.dirname(os.path.abspath(PROBE))
         cls.desktop = wine.WineDesktop(os.path.join(build, "wine-window"))
         cls.probe = wine.Probe(cls.desktop, PROBE)
-        cls.kirune = cls.desktop.start_wine("kirune", [KIRUNE])
-        cls.window = wait_for("the window", lambda: cls.desktop.run(
-            "xdotool", "search", "--onlyvisible", "--name", f"^{TITLE}$", check=False
-        ).stdout.decode().split())[0]
-        cls.desktop.xdotool("windowfocus", "--sync", cls.window)
-        # The first keys typed into a wine window right after it appears can be lost: type
-        # until one shows.
-        wait_for("a typed key to show", cls._typed_key_shows)
-        cls.desktop.key("ctrl+a", "BackSpace")
-        wait_for("the box to empty", lambda: cls.text_of(HIRAGANA_BOX) == "")
+        cls.kirune = wine.Kirune(cls.desktop, KIRUNE, cls.probe)
 
     @classmethod
     def tearDownClass(cls):
         cls.desktop.close()
 
-    @classmethod
-    def _typed_key_shows(cls):
-        cls.desktop.type("x")
-        return "x" in cls.text_of(HIRAGANA_BOX)
+    def controls(self):
+        return self.kirune.controls()
 
-    @classmethod
-    def controls(cls):
-        return wait_for("the window's controls", lambda: cls.probe.window(TITLE))
-
-    @classmethod
-    def text_of(cls, control):
-        return cls.controls()["controls"][control]["text"]
+    def text_of(self, control):
+        return self.kirune.text_of(control)
 
     def wait_for_text(self, control, expected):
-        # wine turns the CR LF of a box into LF on its way to X, not on its way to the probe.
-        return wait_for(f"control {control} to hold {expected!r}",
-                        lambda: self.text_of(control), lambda text: text == expected)
+        return self.kirune.wait_for_text(control, expected)
 
     def paste_into(self, box_key, text):
-        self.desktop.offer_clipboard(text)
-        self.desktop.key(box_key, "ctrl+a", "ctrl+v")
+        self.kirune.paste_into(box_key, text)
 
     def test_controls_at_120_dpi(self):
         seen = self.controls()

@@ -153,3 +153,50 @@ class Probe:
 
 def main():
     harness.main()
+
+
+class Kirune:
+    """kirune.exe running on a WineDesktop, ready for keys: its window shown and focused, and
+    a typed key seen to arrive (the first keys typed into a wine window right after it
+    appears can be lost)."""
+
+    TITLE = "Kirune - Tonsumi"
+    HIRAGANA_BOX = 104
+
+    def __init__(self, desktop, program, probe):
+        self.desktop = desktop
+        self.probe = probe
+        self.process = desktop.start_wine("kirune", [program])
+        self.window = wait_for("the window", lambda: desktop.run(
+            "xdotool", "search", "--onlyvisible", "--name", f"^{self.TITLE}$", check=False
+        ).stdout.decode().split())[0]
+        desktop.xdotool("windowfocus", "--sync", self.window)
+        wait_for("a typed key to show", self._typed_key_shows)
+        desktop.key("ctrl+a", "BackSpace")
+        self.wait_for_text(self.HIRAGANA_BOX, "")
+
+    def _typed_key_shows(self):
+        self.desktop.type("x")
+        return "x" in self.text_of(self.HIRAGANA_BOX)
+
+    def controls(self):
+        """The window as window_probe sees it: {"window": ..., "controls": {id: ...}}."""
+        return wait_for("the window's controls", lambda: self.probe.window(self.TITLE))
+
+    def text_of(self, control):
+        return self.controls()["controls"][control]["text"]
+
+    def wait_for_text(self, control, expected):
+        return wait_for(f"control {control} to hold {expected!r}",
+                        lambda: self.text_of(control), lambda text: text == expected)
+
+    def paste_into(self, box_key, text):
+        """Puts text on the X clipboard and pastes it over the box that `box_key` (its
+        accelerator) moves to."""
+        self.desktop.offer_clipboard(text)
+        self.desktop.key(box_key, "ctrl+a", "ctrl+v")
+
+    def end(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            self.process.wait(timeout=WINE_TIMEOUT)
