@@ -18,15 +18,18 @@ class Streamed : public Command {
     Streamer streamer_;
 };
 
-// Decoding shares its work: the letters of a piece's signs from its first space to its last
-// can be read on the reader's thread, while the decoder pairs the letters before them.
+// Decoding shares its work: the signs of a piece from its first space to its last can be read
+// on the reader's thread (to their code letters, or in Wabun to their keys), while the
+// decoder pairs the letters or follows the Wabun state before them.
+template <typename Decoder, void (*kReadAhead)(std::string_view, SjisText&),
+          void (Decoder::*kAddReadAhead)(std::string_view, SjisText&)>
 class Decoding : public Command {
   public:
     void Add(const Piece& piece, SjisText& result) override {
         std::string_view text = piece.text;
         if (piece.lettersEnd != 0) {
             decoder_.Add(text.substr(0, piece.lettersBegin), result);
-            decoder_.AddLetters(
+            (decoder_.*kAddReadAhead)(
                 text.substr(piece.lettersBegin, piece.lettersEnd - piece.lettersBegin), result);
             text.remove_prefix(piece.lettersEnd);
         }
@@ -43,15 +46,19 @@ class Decoding : public Command {
         // The bytes up to the first space finish the sign the decoder holds.
         ahead.text.assign(text.substr(0, first + 1));
         ahead.lettersBegin = ahead.text.size();
-        MorseDecoder::ReadLetters(text.substr(first + 1, last - first), ahead.text);
+        kReadAhead(text.substr(first + 1, last - first), ahead.text);
         ahead.lettersEnd = ahead.text.size();
         ahead.text.append(text.substr(last + 1));
         return true;
     }
 
   private:
-    MorseDecoder decoder_;
+    Decoder decoder_;
 };
+
+using TwoLetterDecoding =
+    Decoding<MorseDecoder, &MorseDecoder::ReadLetters, &MorseDecoder::AddLetters>;
+using WabunDecoding = Decoding<WabunDecoder, &WabunDecoder::ReadKeys, &WabunDecoder::AddKeys>;
 
 }  // namespace
 
@@ -60,11 +67,11 @@ std::unique_ptr<Command> NewCommand(Operation operation) {
         case Operation::kEncode:
             return std::make_unique<Streamed<KanaEncoder>>();
         case Operation::kDecode:
-            return std::make_unique<Decoding>();
+            return std::make_unique<TwoLetterDecoding>();
         case Operation::kEncodeWabun:
             return std::make_unique<Streamed<WabunEncoder>>();
         case Operation::kDecodeWabun:
-            return std::make_unique<Streamed<WabunDecoder>>();
+            return std::make_unique<WabunDecoding>();
         case Operation::kFormat:
             break;
     }

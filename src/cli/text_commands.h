@@ -10,8 +10,8 @@
 namespace kirune::cli {
 
 // A piece of the input on its way to the command, as Shift_JIS. In decoding, the reader
-// may have read the signs in the middle of it to their code letters already: those are the
-// bytes from `lettersBegin` to `lettersEnd`.
+// may have read the signs in the middle of it to their code letters (in Wabun, their keys)
+// already: those are the bytes from `lettersBegin` to `lettersEnd`.
 struct Piece {
     SjisText text;
     std::size_t lettersBegin = 0;

@@ -42,6 +42,13 @@ class WabunEncoder {
 class WabunDecoder {
   public:
     void Add(std::string_view morse, SjisText& text);
+
+    // Add in two halves, for a piece that ends with a space and follows text added so far
+    // that ends with one (or none): ReadKeys reads what each sign is, one byte a sign, and
+    // may run on any thread, ahead of the decoder; AddKeys then reads them in text order.
+    static void ReadKeys(std::string_view morse, SjisText& keys);
+    void AddKeys(std::string_view keys, SjisText& text);
+
     void Finish(SjisText& text);
 
     // What has been read so far and what it may still become.

@@ -1,4 +1,5 @@
 #include <cstring>
+#include <stdexcept>
 
 #include "conversion/index.h"
 #include "conversion/output_block.h"
@@ -198,9 +199,24 @@ struct Reader {
     }
 };
 
+// Writes the key of each token as one byte, leaving out tokens that are no sign and no gap,
+// to be read later.
+struct KeyList {
+    static constexpr std::size_t kRoomPerToken = 1;
+    static_assert(kKeys <= 0x100, "a key is one byte");
+
+    char* out;
+
+    void Read(unsigned key) {
+        *out = static_cast<char>(key);
+        out += key != 0 ? 1 : 0;
+    }
+};
+
 // Reads the tokens of `signs`, which end with a space (or are empty) and hold no line
 // break, one after another, each by one eight-byte load.
-Reader ReadTokens(std::string_view signs, Reader reader, detail::OutputBlock& block) {
+template <typename Tokens>
+Tokens ReadTokens(std::string_view signs, Tokens reader, detail::OutputBlock& block) {
     std::size_t at = 0;
     const auto readToken = [&](std::uint64_t word) {
         const unsigned length = detail::BytesBeforeSpace(word);
@@ -209,7 +225,7 @@ Reader ReadTokens(std::string_view signs, Reader reader, detail::OutputBlock& bl
             at = signs.find(' ', at) + 1;
             return;
         }
-        reader.out = block.MakeRoom(reader.out, Reader::kRoomPerToken);
+        reader.out = block.MakeRoom(reader.out, Tokens::kRoomPerToken);
         reader.Read(TokenKey(word, length));
         at += length + 1;
     };
@@ -275,6 +291,26 @@ void WabunDecoder::Add(std::string_view morse, SjisText& text) {
     const std::size_t end = morse.rfind(' ') + 1;
     AppendText(WithoutLineBreaks(morse.substr(0, end), joined_), state_, text);
     kept_.assign(morse.substr(end));
+}
+
+void WabunDecoder::ReadKeys(std::string_view morse, SjisText& keys) {
+    SjisText joined;
+    detail::OutputBlock block(keys);
+    block.Finish(ReadTokens(WithoutLineBreaks(morse, joined), KeyList{block.Begin()}, block).out);
+}
+
+void WabunDecoder::AddKeys(std::string_view keys, SjisText& text) {
+    if (!kept_.empty()) {
+        throw std::logic_error("signs read ahead of an unfinished sign");
+    }
+    detail::OutputBlock block(text);
+    Reader reader{state_, block.Begin()};
+    for (const char key : keys) {
+        reader.out = block.MakeRoom(reader.out, Reader::kRoomPerToken);
+        reader.Read(static_cast<unsigned char>(key));
+    }
+    block.Finish(reader.out);
+    state_ = reader.state;
 }
 
 void WabunDecoder::Finish(SjisText& text) {

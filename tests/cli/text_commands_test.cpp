@@ -11,6 +11,7 @@
 #include "clipboard/format.h"
 #include "conversion/conversion.h"
 #include "conversion/tables.h"
+#include "conversion/wabun.h"
 
 namespace kirune::cli {
 namespace {
@@ -60,10 +61,34 @@ TEST(TextCommands, DecodingWithLettersReadAheadIsDecoding) {
     }
 }
 
+// Wabun Morse text whose signs change the state: DO, SN, voicing marks after kana that take
+// them and after kana that do not, word gaps, and the strays above.
+SjisText RandomWabunMorse(std::mt19937& random) {
+    static const std::string_view kSigns[] = {"-..--- ", "...-. ", ".. ", "..--. ", "/ ", ".-.. ",
+                                              "-... ",   "--.-- ", "x ",  "\r\n",   " ",  "\x82"};
+    std::uniform_int_distribution<std::size_t> sign(0, std::size(kSigns) - 1);
+    SjisText morse;
+    for (int n = 0; n < 600; ++n) {
+        morse += kSigns[sign(random)];
+    }
+    return morse + "/";
+}
+
+TEST(TextCommands, WabunDecodingWithKeysReadAheadIsDecoding) {
+    std::mt19937 random(17);
+    for (int round = 0; round < 200; ++round) {
+        const SjisText morse = RandomWabunMorse(random);
+        ASSERT_EQ(RunInPieces(Operation::kDecodeWabun, morse, random), DecodeWabun(morse))
+            << testing::PrintToString(morse);
+    }
+}
+
 TEST(TextCommands, OnlyDecodingSharesWorkAndOnlyBetweenTwoSpaces) {
     Piece ahead;
     EXPECT_FALSE(NewCommand(Operation::kEncode)->WorkAhead("-.- .- -. .- ", ahead));
     EXPECT_FALSE(NewCommand(Operation::kFormat)->WorkAhead("-.- .- -. .- ", ahead));
+    EXPECT_FALSE(NewCommand(Operation::kEncodeWabun)->WorkAhead("-.- .- -. .- ", ahead));
+    EXPECT_TRUE(NewCommand(Operation::kDecodeWabun)->WorkAhead("-. .- -.- .- -", ahead));
     const std::unique_ptr<Command> decoding = NewCommand(Operation::kDecode);
     EXPECT_FALSE(decoding->WorkAhead("-.-.-.-", ahead));
     EXPECT_FALSE(decoding->WorkAhead("-. .-", ahead));

@@ -160,6 +160,37 @@ TEST_F(Streaming, WabunDecodingInPiecesIsDecodingWhole) {
     }
 }
 
+// As with the letters: every other piece between two spaces has its signs' keys read ahead,
+// on their own, and read in order later.
+TEST_F(Streaming, WabunDecodingWithKeysReadAheadIsDecodingWhole) {
+    for (int round = 0; round < kRounds; ++round) {
+        const SjisText text = RandomWabunText() + RandomWabunText();
+        WabunDecoder decoder;
+        SjisText decoded;
+        bool readAhead = random_() % 2 == 0;
+        std::size_t at = 0;
+        for (std::size_t space = text.find(' '); space != SjisText::npos;
+             space = text.find(' ', space + 1)) {
+            if (random_() % 3 != 0) {
+                continue;
+            }
+            const std::string_view piece = std::string_view(text).substr(at, space + 1 - at);
+            if (readAhead) {
+                SjisText keys;
+                WabunDecoder::ReadKeys(piece, keys);
+                decoder.AddKeys(keys, decoded);
+            } else {
+                decoder.Add(piece, decoded);
+            }
+            readAhead = !readAhead;
+            at = space + 1;
+        }
+        decoder.Add(std::string_view(text).substr(at), decoded);
+        decoder.Finish(decoded);
+        ASSERT_EQ(decoded, DecodeWabun(text)) << testing::PrintToString(text);
+    }
+}
+
 // Long texts too, so that lines are cut at the width and not only at existing breaks.
 TEST_F(Streaming, FormattingInPiecesIsFormattingWhole) {
     for (int round = 0; round < kRounds; ++round) {
