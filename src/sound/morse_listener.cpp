@@ -87,6 +87,7 @@ void MorseListener::Retune() {
         return;
     }
     detector_.SetTone(*tone);
+    detector_.SetCarrierOffset(search_.Carrier() ? *search_.Carrier() - *tone : 0.0);
     if (const auto learnt = timing_.Unit()) {
         const double unit = std::clamp(*learnt, kShortestUnit, kLongestUnit);
         detector_.SetWindow(kWindowPerUnit * unit);
@@ -102,6 +103,10 @@ void MorseListener::Retune() {
 void MorseListener::StartListening() {
     listening_ = true;
     ToneDetector probe = detector_;
+    envelope_.clear();
+    probe.Process(waiting_, envelope_);
+    detector_.LearnCarrier(probe);
+    probe = detector_;
     envelope_.clear();
     probe.Process(waiting_, envelope_);
     slicer_.Prime(envelope_);

@@ -9,6 +9,9 @@ namespace {
 
 constexpr double kBasebandRate = 1000.0;
 constexpr double kFirstWindow = 0.02;
+// The notch learns a carrier over about this long: a keyed tone 40 Hz away changes its
+// estimate by less than a hundredth.
+constexpr double kCarrierTime = 0.3;
 
 }  // namespace
 
@@ -24,6 +27,18 @@ void ToneDetector::SetTone(double hz) {
     const double step = 2.0 * std::numbers::pi * hz / sampleRate_;
     stepRe_ = std::cos(step);
     stepIm_ = -std::sin(step);
+}
+
+void ToneDetector::SetCarrierOffset(double hz) {
+    notching_ = hz != 0.0;
+    const double step = 2.0 * std::numbers::pi * hz / envelopeRate_;
+    notchStepRe_ = std::cos(step);
+    notchStepIm_ = -std::sin(step);
+}
+
+void ToneDetector::LearnCarrier(const ToneDetector& other) {
+    carrierRe_ = other.carrierRe_;
+    carrierIm_ = other.carrierIm_;
 }
 
 void ToneDetector::SetWindow(double seconds) {
@@ -54,7 +69,27 @@ void ToneDetector::Process(std::span<const float> samples, std::vector<float>& e
     }
 }
 
+void ToneDetector::RemoveCarrier(double& re, double& im) {
+    const double seenRe = re * notchRe_ - im * notchIm_;
+    const double seenIm = re * notchIm_ + im * notchRe_;
+    const double rate = 1.0 / (kCarrierTime * envelopeRate_);
+    carrierRe_ += rate * (seenRe - carrierRe_);
+    carrierIm_ += rate * (seenIm - carrierIm_);
+    // Back from the notch's turning frame: multiply by the conjugate phasor.
+    re -= carrierRe_ * notchRe_ + carrierIm_ * notchIm_;
+    im -= carrierIm_ * notchRe_ - carrierRe_ * notchIm_;
+    const double turnedRe = notchRe_ * notchStepRe_ - notchIm_ * notchStepIm_;
+    notchIm_ = notchRe_ * notchStepIm_ + notchIm_ * notchStepRe_;
+    notchRe_ = turnedRe;
+    const double norm = 1.0 / std::sqrt(notchRe_ * notchRe_ + notchIm_ * notchIm_);
+    notchRe_ *= norm;
+    notchIm_ *= norm;
+}
+
 void ToneDetector::PushBaseband(double re, double im, std::vector<float>& envelope) {
+    if (notching_) {
+        RemoveCarrier(re, im);
+    }
     const std::size_t size = ringRe_.size();
     const std::size_t leaving = (ringPos_ + size - window_) % size;
     sumRe_ += re - ringRe_[leaving];

@@ -20,6 +20,11 @@ class ToneDetector {
     explicit ToneDetector(double sampleRate);
 
     void SetTone(double hz);
+    // A steady tone this far from the tone (none: 0) is notched out before the window.
+    void SetCarrierOffset(double hz);
+    // Starts the notch with the carrier another detector, at the same tone and offset, has
+    // learnt from the same sound.
+    void LearnCarrier(const ToneDetector& other);
     void SetWindow(double seconds);
     double Window() const { return double(window_) / envelopeRate_; }
     double EnvelopeRate() const { return envelopeRate_; }
@@ -29,6 +34,7 @@ class ToneDetector {
 
   private:
     void PushBaseband(double re, double im, std::vector<float>& envelope);
+    void RemoveCarrier(double& re, double& im);
     void ResumWindow();
 
     double sampleRate_;
@@ -42,6 +48,15 @@ class ToneDetector {
     double dumpRe_ = 0.0;
     double dumpIm_ = 0.0;
     std::size_t dumped_ = 0;
+    // The notch: a phasor turning at the carrier's offset and the carrier's mean as seen
+    // through it.
+    bool notching_ = false;
+    double notchRe_ = 1.0;
+    double notchIm_ = 0.0;
+    double notchStepRe_ = 1.0;
+    double notchStepIm_ = 0.0;
+    double carrierRe_ = 0.0;
+    double carrierIm_ = 0.0;
     std::vector<double> ringRe_;
     std::vector<double> ringIm_;
     std::size_t ringPos_ = 0;

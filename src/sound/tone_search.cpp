@@ -9,6 +9,13 @@ namespace {
 
 // The averaged rate stays above twice the highest tone with room for the band's edge.
 constexpr double kLowestAveragedRate = 5600.0;
+// A steady carrier this near the tone passes the detector's window strongly enough to be
+// taken away; farther ones the window itself rejects.
+constexpr double kCarrierReach = 150.0;
+// How far back a bin's least power is looked for: a keyed tone is silent at least once in
+// this long (a word gap, even at 5 WPM).
+constexpr double kFloorSeconds = 3.0;
+constexpr std::size_t kFloorBlock = 8;
 // Frames are a power of two long, so that a bin is about this wide.
 constexpr double kBinWidth = 7.0;
 // Smoothing of each bin's power per frame (frames start 50 to 100 ms apart).
@@ -48,7 +55,10 @@ ToneSearch::ToneSearch(double sampleRate)
       fft_(frameSize_),
       window_(frameSize_),
       work_(frameSize_),
-      power_(frameSize_ / 2, 0.0f) {
+      power_(frameSize_ / 2, 0.0f),
+      keyed_(frameSize_ / 2, 0.0f),
+      floorBlocks_(std::size_t(std::ceil(kFloorSeconds * binWidth_ * 2.0 / kFloorBlock))),
+      blockLeast_((floorBlocks_ + 1) * (lastBin_ - firstBin_ + 3), 0.0f) {
     for (std::size_t i = 0; i < frameSize_; ++i) {
         window_[i] =
             float(0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * double(i) / double(frameSize_)));
@@ -86,11 +96,22 @@ void ToneSearch::AnalyseFrame() {
     // At first the plain mean of the frames so far: a single frame of noise has peaks many
     // times its median.
     const float rate = std::max(kSmoothing, 1.0f / float(frames_ + 1));
+    // The least power of each bin in each block of frames: the last block's slot is being
+    // filled, the others hold the blocks before it.
+    const std::size_t bins = lastBin_ - firstBin_ + 3;
+    const std::size_t block = frames_ / kFloorBlock;
+    float* const least = &blockLeast_[(block % (floorBlocks_ + 1)) * bins];
     for (std::size_t bin = firstBin_ - 1; bin <= lastBin_ + 1; ++bin) {
-        power_[bin] += rate * (std::norm(work_[bin]) - power_[bin]);
+        const float now = std::norm(work_[bin]);
+        power_[bin] += rate * (now - power_[bin]);
+        float& blockLeast = least[bin + 1 - firstBin_];
+        blockLeast = frames_ % kFloorBlock == 0 ? now : std::min(blockLeast, now);
     }
     ++frames_;
+    FindKeyedPower(bins, std::min(block, floorBlocks_) + 1);
 
+    // The noise is judged by the whole power: taking each bin's least away spreads noise
+    // bins wider, and one of them would pass for a tone.
     sorted_.assign(power_.begin() + firstBin_, power_.begin() + lastBin_ + 1);
     auto middle = sorted_.begin() + sorted_.size() / 2;
     std::nth_element(sorted_.begin(), middle, sorted_.end());
@@ -98,24 +119,25 @@ void ToneSearch::AnalyseFrame() {
 
     const std::size_t strongest = StrongestBin(firstBin_, lastBin_);
     const bool found = frames_ >= kFirstFindingFrame &&
-                       power_[strongest] >= kFoundContrast * median &&
-                       power_[strongest] >= kQuietestPower;
+                       keyed_[strongest] >= kFoundContrast * median &&
+                       keyed_[strongest] >= kQuietestPower;
     if (!tone_) {
         if (found) {
             tone_ = PeakFrequency(strongest);
         }
+        FindCarrier(median);
         return;
     }
     const auto current = std::size_t(std::lround(*tone_ / binWidth_));
     const std::size_t near = StrongestBin(std::max(firstBin_, current - kFollowBins),
                                           std::min(lastBin_, current + kFollowBins));
-    const bool followed = power_[near] >= kFollowContrast * median;
+    const bool followed = keyed_[near] >= kFollowContrast * median;
     if (followed) {
         *tone_ += kFollowRate * (PeakFrequency(near) - *tone_);
     }
     const bool rival =
         strongest + kFollowBins + 1 < current || strongest > current + kFollowBins + 1;
-    if (rival && found && power_[strongest] >= kRivalRatio * power_[near]) {
+    if (rival && found && keyed_[strongest] >= kRivalRatio * keyed_[near]) {
         // A tone where the old one has faded into the noise takes over at once.
         if (++rivalFrames_ >= kRivalFrames) {
             tone_ = PeakFrequency(strongest);
@@ -124,12 +146,51 @@ void ToneSearch::AnalyseFrame() {
     } else {
         rivalFrames_ = 0;
     }
+    FindCarrier(median);
+}
+
+// The strongest steady tone near the keyed one, if it stands out of the noise.
+void ToneSearch::FindCarrier(float median) {
+    carrier_.reset();
+    if (!tone_) {
+        return;
+    }
+    const auto current = std::size_t(std::lround(*tone_ / binWidth_));
+    const auto reach = std::size_t(kCarrierReach / binWidth_);
+    const std::size_t first = std::max(firstBin_, current > reach ? current - reach : 0);
+    const std::size_t last = std::min(lastBin_, current + reach);
+    std::size_t steadiest = 0;
+    float steadiestPower = 0;
+    for (std::size_t bin = first; bin <= last; ++bin) {
+        const float steady = power_[bin] - keyed_[bin];
+        const bool apart = bin + kFollowBins + 1 < current || bin > current + kFollowBins + 1;
+        if (apart && steady > steadiestPower) {
+            steadiest = bin;
+            steadiestPower = steady;
+        }
+    }
+    if (steadiestPower >= kFoundContrast * median && steadiestPower >= kQuietestPower) {
+        carrier_ = PeakFrequency(steadiest);
+    }
+}
+
+// Each bin's power above the least it held in any frame of the last few seconds: a keyed
+// tone falls silent between words and keeps nearly all its power, a steady carrier never
+// does and keeps only its noise.
+void ToneSearch::FindKeyedPower(std::size_t bins, std::size_t blocks) {
+    for (std::size_t bin = firstBin_ - 1; bin <= lastBin_ + 1; ++bin) {
+        float least = blockLeast_[bin + 1 - firstBin_];
+        for (std::size_t block = 1; block < blocks; ++block) {
+            least = std::min(least, blockLeast_[block * bins + bin + 1 - firstBin_]);
+        }
+        keyed_[bin] = std::max(0.0f, power_[bin] - least);
+    }
 }
 
 std::size_t ToneSearch::StrongestBin(std::size_t first, std::size_t last) const {
     std::size_t strongest = first;
     for (std::size_t bin = first + 1; bin <= last; ++bin) {
-        if (power_[bin] > power_[strongest]) {
+        if (keyed_[bin] > keyed_[strongest]) {
             strongest = bin;
         }
     }

@@ -106,6 +106,15 @@ const ConditionCase kConditionCases[] = {
               c.snrDb = 6;
           }),
      1},
+    {"steady carrier 40 Hz above, 8 dB louder", Make(20, [](auto& c) { c.carrierOffsetHz = 40; }),
+     1},
+    {"steady carrier 40 Hz below, 8 dB louder, at +10 dB",
+     Make(20,
+          [](auto& c) {
+              c.carrierOffsetHz = -40;
+              c.snrDb = 10;
+          }),
+     1},
     {"light keying, weight 30 %", Make(20, [](auto& c) { c.weight = 0.3; }), 0},
     {"heavy keying, weight 70 %", Make(20, [](auto& c) { c.weight = 0.7; }), 0},
     {"heavy keying at 12 WPM with noise",
