@@ -1,5 +1,7 @@
 #include "win32/main_window.h"
 
+#include <algorithm>
+
 #include "win32/clipboard.h"
 #include "win32/input_method.h"
 #include "win32/sound_devices.h"
@@ -114,6 +116,9 @@ LRESULT TfrmMain::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         HANDLE_MSG(hwnd, WM_ACTIVATE, OnActivate);
         HANDLE_MSG(hwnd, WM_SETFOCUS, OnSetFocus);
         HANDLE_MSG(hwnd, WM_DESTROY, OnDestroy);
+        HANDLE_MSG(hwnd, WM_SIZE, OnSize);
+        HANDLE_MSG(hwnd, WM_HSCROLL, OnHScroll);
+        HANDLE_MSG(hwnd, WM_VSCROLL, OnVScroll);
         case kSoundEnded:
             presenter_.SoundEnded();
             return 0;
@@ -175,9 +180,107 @@ void TfrmMain::Lay(int dpi) {
             continue;
         }
         const Box box = ScaleBox(spec.design, dpi);
-        MoveWindow(control, box.left, box.top, box.width, box.height, TRUE);
+        MoveWindow(control, box.left - scroll_.x, box.top - scroll_.y, box.width, box.height, TRUE);
     }
     font_ = std::move(font);
+    dpi_ = dpi;
+    UpdateScrollBars();
+}
+
+// The controls keep their places and sizes when the window is made smaller than they need:
+// scroll bars appear instead, as Windows shows them once a range exceeds its page.
+void TfrmMain::UpdateScrollBars() {
+    // The room there is without the bars shown now: a bar takes room only once it is needed,
+    // and one bar can make the other needed.
+    RECT client;
+    GetClientRect(window_, &client);
+    const auto style = GetWindowLongW(window_, GWL_STYLE);
+    const int barWidth = GetSystemMetricsForDpi(SM_CXVSCROLL, static_cast<UINT>(dpi_));
+    const int barHeight = GetSystemMetricsForDpi(SM_CYHSCROLL, static_cast<UINT>(dpi_));
+    int width = client.right + ((style & WS_VSCROLL) ? barWidth : 0);
+    int height = client.bottom + ((style & WS_HSCROLL) ? barHeight : 0);
+    const int content[] = {Scale(kDesignClientSize.cx, dpi_), Scale(kDesignClientSize.cy, dpi_)};
+    for (int pass = 0; pass < 2; ++pass) {
+        const bool horizontal = content[0] > width;
+        const bool vertical = content[1] > height;
+        width = client.right + ((style & WS_VSCROLL) ? barWidth : 0) - (vertical ? barWidth : 0);
+        height =
+            client.bottom + ((style & WS_HSCROLL) ? barHeight : 0) - (horizontal ? barHeight : 0);
+    }
+    const int page[] = {width, height};
+    const int bars[] = {SB_HORZ, SB_VERT};
+    for (int axis = 0; axis < 2; ++axis) {
+        SCROLLINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = SIF_RANGE | SIF_PAGE;
+        info.nMax = content[axis] - 1;
+        info.nPage = static_cast<UINT>(std::max(page[axis], 0));
+        SetScrollInfo(window_, bars[axis], &info, TRUE);
+    }
+    // A window grown again scrolls back as far as its new size lets it.
+    ScrollTo({std::min<LONG>(scroll_.x, std::max(content[0] - page[0], 0)),
+              std::min<LONG>(scroll_.y, std::max(content[1] - page[1], 0))});
+}
+
+void TfrmMain::OnSize(HWND, UINT, int, int) {
+    UpdateScrollBars();
+}
+
+void TfrmMain::OnHScroll(HWND, HWND, UINT code, int) {
+    ScrollBy(SB_HORZ, code);
+}
+
+void TfrmMain::OnVScroll(HWND, HWND, UINT code, int) {
+    ScrollBy(SB_VERT, code);
+}
+
+void TfrmMain::ScrollBy(int bar, UINT code) {
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_ALL;
+    GetScrollInfo(window_, bar, &info);
+    const int line = Scale(kDesignFontHeight, dpi_);
+    const int page = static_cast<int>(info.nPage);
+    int to = info.nPos;
+    switch (code) {
+        case SB_LINEUP:
+            to -= line;
+            break;
+        case SB_LINEDOWN:
+            to += line;
+            break;
+        case SB_PAGEUP:
+            to -= page;
+            break;
+        case SB_PAGEDOWN:
+            to += page;
+            break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION:
+            to = info.nTrackPos;
+            break;
+        case SB_TOP:
+            to = info.nMin;
+            break;
+        case SB_BOTTOM:
+            to = info.nMax;
+            break;
+        default:
+            return;
+    }
+    to = std::clamp(to, info.nMin, std::max(info.nMax - page + 1, info.nMin));
+    ScrollTo(bar == SB_HORZ ? POINT{to, scroll_.y} : POINT{scroll_.x, to});
+}
+
+void TfrmMain::ScrollTo(POINT to) {
+    if (to.x == scroll_.x && to.y == scroll_.y) {
+        return;
+    }
+    ScrollWindowEx(window_, scroll_.x - to.x, scroll_.y - to.y, nullptr, nullptr, nullptr, nullptr,
+                   SW_SCROLLCHILDREN | SW_INVALIDATE | SW_ERASE);
+    scroll_ = to;
+    SetScrollPos(window_, SB_HORZ, to.x, TRUE);
+    SetScrollPos(window_, SB_VERT, to.y, TRUE);
 }
 
 void TfrmMain::SetUpSettings() {

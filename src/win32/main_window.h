@@ -43,9 +43,15 @@ class TfrmMain : public window::View {
     void OnSetFocus(HWND window, HWND previous);
     void OnDestroy(HWND window);
     void OnDpiChanged(int dpi, const RECT& suggested);
+    void OnSize(HWND window, UINT state, int width, int height);
+    void OnHScroll(HWND window, HWND control, UINT code, int position);
+    void OnVScroll(HWND window, HWND control, UINT code, int position);
 
     void CreateControls();
     void Lay(int dpi);
+    void UpdateScrollBars();
+    void ScrollBy(int bar, UINT code);
+    void ScrollTo(POINT to);
     void SetUpSettings();
     HWND Control(ControlId id) const { return GetDlgItem(window_, id); }
 
@@ -77,6 +83,8 @@ class TfrmMain : public window::View {
     window::Presenter presenter_;
     HWND window_ = nullptr;
     HWND focus_ = nullptr;
+    int dpi_ = kDesignDpi;
+    POINT scroll_{0, 0};  // how far the controls are scrolled, in pixels
     UniqueFont font_;
     std::map<wchar_t, ControlId> accelerators_;
 };

@@ -113,7 +113,8 @@ int PrintControls(const std::wstring& title) {
     RECT client;
     GetClientRect(window, &client);
     Print("{\"found\": true, \"dpi\": " + std::to_string(GetDpiForWindow(window)) +
-          ", \"enabled\": " + (IsWindowEnabled(window) ? "true" : "false") + ", \"client\": [" +
+          ", \"enabled\": " + (IsWindowEnabled(window) ? "true" : "false") +
+          ", \"style\": " + std::to_string(GetWindowLongW(window, GWL_STYLE)) + ", \"client\": [" +
           std::to_string(client.right) + ", " + std::to_string(client.bottom) + "]}");
     EnumChildWindows(window, PrintChild, reinterpret_cast<LPARAM>(thread.hwndFocus));
     return 0;

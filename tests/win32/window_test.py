@@ -62,7 +62,7 @@ SOUND_ROWS = [
     (121, "Button", "和文モールス(&J)", 302, 552),
 ]
 
-ES_MULTILINE, WS_VSCROLL = 0x4, 0x00200000
+ES_MULTILINE, WS_VSCROLL, WS_HSCROLL = 0x4, 0x00200000, 0x00100000
 
 
 class Window(unittest.TestCase):
@@ -108,6 +108,22 @@ class Window(unittest.TestCase):
             with self.subTest("multi-line with a vertical scroll bar", id=box):
                 self.assertEqual(controls[box]["style"] & (ES_MULTILINE | WS_VSCROLL),
                                  ES_MULTILINE | WS_VSCROLL)
+
+    def test_a_small_window_scrolls_and_its_controls_keep_their_size(self):
+        def bars():
+            return self.controls()["window"]["style"] & (WS_HSCROLL | WS_VSCROLL)
+
+        def rect(control):
+            return self.controls()["controls"][control]["rect"]
+
+        before = rect(COPY_BUTTON)
+        self.desktop.xdotool("windowsize", self.kirune.window, "300", "200")
+        self.addCleanup(self.desktop.xdotool, "windowsize", self.kirune.window, "505", "617")
+        wait_for("both scroll bars", bars, lambda seen: seen == WS_HSCROLL | WS_VSCROLL)
+        self.assertEqual(rect(COPY_BUTTON), before)
+        self.desktop.xdotool("windowsize", self.kirune.window, "505", "617")
+        wait_for("the scroll bars to go", bars, lambda seen: seen == 0)
+        self.assertEqual(rect(COPY_BUTTON), before)
 
     def test_encode_copy_and_decode_the_copy(self):
         for name, hiragana, morse, lines, decoded in ROUND_TRIPS:
