@@ -9,15 +9,15 @@ Usage: bench/play_latency.py PATH_TO_KIRUNE [RUNS]
 The recording's clock is tied to the wall clock by polling the file as it grows: the file is
 never ahead of the sink, so the smallest lag seen puts each sample on the wall clock a little
 late, which makes every figure an upper bound. The sound is "." at 20 WPM: its first tone
-reaches half strength 50 ms after the sound starts, the lead-in. Stop is pressed just after
-a dash of "-----" starts in the recording, so that it always falls into a tone, and is timed
-to the last loud sample. Mouse clicks and Alt+P are measured apart; for Alt+P, Alt is held
+reaches half strength 50 ms after the sound starts, the lead-in. Stop is pressed at a random
+moment of "-----" at 5 WPM (dashes of 720 ms) and timed to the last loud sample; a press
+after which the tone does not sound on without a break to that sample is not counted. Mouse clicks and Alt+P are measured apart; for Alt+P, Alt is held
 down first, and the time runs from the P, the key that acts.
 """
 
 import os
+import random
 import statistics
-import struct
 import sys
 import time
 
@@ -30,6 +30,8 @@ from harness import MORSE_BOX, wait_for  # noqa: E402
 # btnPlay's centre in design pixels; Xvfb's 96 dpi scales the 120-dpi design by 0.8.
 PLAY_CENTRE = (8 + 121 // 2, 520 + 25 // 2)
 SCALE = 96 / 120
+# A dash at 5 WPM.
+DASH_SECONDS = 3 * 1.2 / 5
 
 
 class Clock:
@@ -37,6 +39,10 @@ class Clock:
 
     def __init__(self, recorder):
         self.recorder = recorder
+        self.offset = float("inf")
+
+    def reset(self):
+        """Forgets earlier looks: the sink's clock and the wall clock drift apart over a run."""
         self.offset = float("inf")
 
     def look(self):
@@ -76,6 +82,7 @@ def tie_clock(clock, seconds=0.3):
 def timed(clock, press):
     """Presses and returns when the press began on the wall clock."""
     press.before()
+    clock.reset()
     tie_clock(clock)
     pressed = time.monotonic()
     press.press()
@@ -92,40 +99,48 @@ def measure_start(clock, press):
     return clock.time_of(found) - pressed
 
 
-def tail(path, count):
-    """The last `count` samples of the recording, without reading the rest."""
-    with open(path, "rb") as raw:
-        raw.seek(0, os.SEEK_END)
-        raw.seek(max(0, raw.tell() // 2 * 2 - 2 * count))
-        data = raw.read(2 * count)
-    return struct.unpack(f"<{len(data) // 2}h", data[:len(data) // 2 * 2])
-
-
-def dash_starts(clock):
-    """Whether a dash began in the recording's last 30 ms, after 20 ms of quiet before its
-    5-ms rise: it has well over 100 ms still to sound."""
-    clock.look()
-    samples = tail(clock.recorder.path, 2700)
-    quiet, rise = 882, 441
-    for i in range(max(0, len(samples) - 1323), len(samples)):
-        if abs(samples[i]) > 8000:
-            return i >= quiet + rise and max(map(abs, samples[i - quiet - rise:i - rise])) < 3000
-    return False
+def tone_start(samples, end):
+    """Where the tone that sounds at `end` began: every 2.3 ms before it back to there holds a
+    loud crest of the 700 Hz tone."""
+    start = end
+    while start >= 100 and max(map(abs, samples[start - 100:start])) > 3000:
+        start -= 100
+    return start
 
 
 def measure_stop(clock, start, press):
+    """From Stop, pressed at a random moment of the sound, to its last loud sample; None
+    unless the press fell into the dash that Stop then cut short, so that the last sample is
+    the Stop's and not the end of a dash heard out."""
     begin = clock.look()
     start.before()
     start.press()
     start.after()
     wait_for("the tone", lambda: first_loud(clock.recorder.samples(), begin) or None)
     press.before()
-    wait_for("a dash to start", lambda: dash_starts(clock))
+    clock.reset()
+    tie_clock(clock, random.uniform(0.2, 1.2))
     pressed = time.monotonic()
     press.press()
     press.after()
+    tie_clock(clock)
     samples = sound.wait_for_silence_after_tone(clock.recorder, quiet_seconds=0.5)
-    return clock.time_of(sound.last_tone_sample(samples)) - pressed
+    last = sound.last_tone_sample(samples)
+    began = tone_start(samples, last)
+    at = int((pressed - clock.offset) * sound.RATE)
+    if not began <= at < last or (last - began) / sound.RATE > DASH_SECONDS - 0.02:
+        return None
+    return clock.time_of(last) - pressed
+
+
+def measure_stops(clock, start, press, runs):
+    times = []
+    for _ in range(3 * runs):
+        if (t := measure_stop(clock, start, press)) is not None:
+            times.append(t)
+        if len(times) == runs:
+            break
+    return times
 
 
 def report(name, times):
@@ -157,10 +172,11 @@ def main():
         results = {}
         for name, press in presses:
             results[f"{name} to tone"] = [measure_start(clock, press) for _ in range(runs)]
-        kirune.paste_into(MORSE_BOX, "----- " * 100)
+        # At 5 WPM a dash lasts 720 ms: Stop, pressed early in one, falls well inside it.
+        kirune.paste_into(MORSE_BOX, "----- " * 30)
+        kirune.press("alt+s", "ctrl+a", "5", "Tab")
         for name, press in presses:
-            results[f"{name} to quiet"] = [measure_stop(clock, click, press)
-                                           for _ in range(runs)]
+            results[f"{name} to quiet"] = measure_stops(clock, click, press, runs)
         for name, times in results.items():
             report(name, times)
         recorder.stop()
