@@ -127,8 +127,18 @@ void TimingClassifier::Gap(double seconds) {
 }
 
 void TimingClassifier::Silence(double seconds) {
-    if (settled_ && !sign_.empty() && seconds >= ElementGapLimit()) {
+    if (!settled_) {
+        return;
+    }
+    if (!sign_.empty() && seconds >= ElementGapLimit()) {
         EndSign();
+    }
+    // A word gap shows as soon as it has lasted long enough; its space waits for the next
+    // sign, so that the closing "/" is this one.
+    if (afterSign_ && sign_.empty() && IsWordGap(seconds)) {
+        text_ += '/';
+        afterSign_ = false;
+        spaceDue_ = true;
     }
 }
 
@@ -137,7 +147,9 @@ void TimingClassifier::Finish() {
         Settle();
     }
     EndSign();
-    text_ += '/';
+    if (!spaceDue_) {
+        text_ += '/';
+    }
 }
 
 std::optional<double> TimingClassifier::Unit() const {
@@ -254,8 +266,9 @@ void TimingClassifier::ReadGap(double seconds) {
         return;
     }
     EndSign();
-    if (IsWordGap(seconds)) {
+    if (IsWordGap(seconds) && !spaceDue_) {
         text_ += "/ ";
+        afterSign_ = false;
     }
 }
 
@@ -270,9 +283,14 @@ void TimingClassifier::EndSign() {
     if (sign_.empty()) {
         return;
     }
+    if (spaceDue_) {
+        text_ += ' ';
+        spaceDue_ = false;
+    }
     text_ += sign_;
     text_ += ' ';
     sign_.clear();
+    afterSign_ = true;
 }
 
 }  // namespace kirune

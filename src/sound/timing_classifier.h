@@ -20,13 +20,15 @@ namespace kirune {
 // passed), what is heard is held back and then read with what was learnt.
 //
 // Output is the Morse text: each sign and a space as soon as its trailing gap is longer
-// than an element gap, "/ " when a word gap ends in a next sign, "/" at the end.
+// than an element gap, "/" as soon as the gap is a word gap (and its space with the next
+// sign), "/" at the end unless a word gap's is already there.
 class TimingClassifier {
   public:
     void Mark(double seconds);
     // A gap between two marks, reported when the second one begins.
     void Gap(double seconds);
-    // The gap after the last mark, as long as it has lasted so far.
+    // The gap after the last mark, as long as it has lasted so far: a sign or a word gap
+    // is written as soon as it is certain.
     void Silence(double seconds);
     // The sound has ended: the sign being heard is written, then the final "/".
     void Finish();
@@ -64,6 +66,9 @@ class TimingClassifier {
     double elementGap_ = 0;
     std::string sign_;
     std::string text_;
+    // The text ends with a sign; a word gap's "/" was written as it passed, its space not.
+    bool afterSign_ = false;
+    bool spaceDue_ = false;
 };
 
 }  // namespace kirune

@@ -90,7 +90,8 @@ class CommandLine(ListenTestCase):
         print(f"{self.id()}: first sign printed {time.monotonic() - started:.2f} s after "
               "paplay started", file=sys.stderr)
         wait_for("paplay to end", player.poll, lambda code: code is not None)
-        wait_for("every sign", printed, lambda text: signs(text) == signs(WORDS))
+        # The last word gap shows as it passes, before anything ends the listening.
+        wait_for("every sign and the last word gap", printed, lambda text: text == WORDS)
         listener.send_signal(signal.SIGINT)
         wait_for("kirune-cli listen to end", listener.poll, lambda code: code is not None)
         self.assertEqual(listener.returncode, 0)
@@ -143,8 +144,8 @@ class Window(ListenTestCase):
                  lambda text: text.startswith("... -.- "))
         self.assertIsNone(player.poll(), "signs only came after the sound")
         wait_for("paplay to end", player.poll, lambda code: code is not None)
-        wait_for("every sign in the Morse box", lambda: kirune.text_of(MORSE_BOX),
-                 lambda text: signs(text) == ["..."] + signs(WORDS))
+        wait_for("every sign and the last word gap in the Morse box",
+                 lambda: kirune.text_of(MORSE_BOX), lambda text: text == "... " + WORDS)
         kirune.press(LISTEN_MIC)
         wait_for("the closing mark", lambda: kirune.text_of(MORSE_BOX),
                  lambda text: text == "... " + WORDS)

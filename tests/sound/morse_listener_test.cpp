@@ -225,8 +225,8 @@ TEST(MorseListenerTest, TextDoesNotDependOnBlockSize) {
 }
 
 // Once the timing is learnt from the first word, a sign comes out as soon as its trailing
-// gap is longer than a gap inside a sign, well before the sound ends; a word gap's "/ "
-// comes with the next sign.
+// gap is longer than a gap inside a sign, and a word gap's "/" as soon as the gap is longer
+// than a sign gap, both well before the next sign.
 TEST(MorseListenerTest, SignsComeOutAsTheirGapPasses) {
     const MorseTiming timing{20, 20};
     const int rate = 8000;
@@ -242,9 +242,14 @@ TEST(MorseListenerTest, SignsComeOutAsTheirGapPasses) {
     // "-.-" 9 units, a sign gap, ".-" 5, a word gap, "-." 5, a sign gap, ".-" 5, and 4 units
     // of the next word gap.
     EXPECT_EQ(listenUntil(9 + 3 + 5 + 7 + 5 + 3 + 5 + 4), "-.- .- / -. .- ");
+    // The word gap shows once it is longer than a sign gap could be, before the next sign.
+    EXPECT_EQ(listenUntil(9 + 3 + 5 + 7 + 5 + 3 + 5 + 6.5), "/");
     decoder.Process(std::span(sound).subspan(heard));
+    decoder.Process(std::vector<float>(rate, 0.0f));
+    EXPECT_EQ(decoder.TakeText(), " -- --- /");
+    // Stopped after a word gap has shown: the text ends with that one "/".
     decoder.Finish();
-    EXPECT_EQ(decoder.TakeText(), "/ -- --- /");
+    EXPECT_EQ(decoder.TakeText(), "");
 }
 
 // A microphone hears seconds of faint hiss before anyone keys: none of it is a sign, and
