@@ -45,6 +45,9 @@ INSTANTIATE_TEST_SUITE_P(
         ToSjisCase{"a mark without a base", u"\u3099か", "?\x82\xA9"},
         ToSjisCase{"hangul jamo compose to one syllable", u"\u1100\u1161\u11A8", "?"},
         ToSjisCase{"musical symbol decomposes to two", u"\U0001D15E", "??"},
+        // Qt's NFC read four characters here, against the Unicode standard.
+        ToSjisCase{"composed vowel signs after a vowel sign stay composed",
+                   u"\U00011127\U0001112E\U0001112F", "???"},
         ToSjisCase{"LF becomes CR LF", u"a\nb\n", "a\r\nb\r\n"},
         ToSjisCase{"CR LF stays one break", u"a\r\nb", "a\r\nb"},
         ToSjisCase{"lone CR is a break", u"a\rb", "a\r\nb"},
