@@ -8,6 +8,9 @@
 //   window_probe hold-clipboard     opens the clipboard, says "held", keeps it open until
 //                                   standard input ends
 //   window_probe input-method       opens a box's IME as the window does and reads it back
+//   window_probe time-commands TITLE KANA
+//                                   fills the hiragana box with KANA random kana, then times
+//                                   Encode and Decode from the click to the result in the box
 #include <fcntl.h>
 #include <io.h>
 
@@ -204,6 +207,56 @@ int CheckInputMethod() {
     return 0;
 }
 
+LRESULT TextLength(HWND box) {
+    return SendMessageW(box, WM_GETTEXTLENGTH, 0, 0);
+}
+
+// From the click to the moment the emptied target box holds the result, in seconds.
+double TimeCommand(HWND window, int button, HWND target) {
+    SendMessageW(target, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+    LARGE_INTEGER frequency;
+    LARGE_INTEGER start;
+    LARGE_INTEGER now;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&start);
+    PostMessageW(window, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(window, button)));
+    while (TextLength(target) == 0) {
+        Sleep(1);
+    }
+    QueryPerformanceCounter(&now);
+    return static_cast<double>(now.QuadPart - start.QuadPart) /
+           static_cast<double>(frequency.QuadPart);
+}
+
+int TimeCommands(const std::wstring& title, std::size_t kana) {
+    constexpr int kMorseBox = 103;
+    constexpr int kHiraganaBox = 104;
+    constexpr int kEncodeButton = 105;
+    constexpr int kDecodeButton = 106;
+    HWND window = FindTopWindow(nullptr, title);
+    if (window == nullptr) {
+        Print("{\"found\": false}");
+        return 1;
+    }
+    // The hiragana あ to ん, in an order of its own that repeats rarely.
+    std::wstring text(kana, L'\0');
+    unsigned state = 12345;
+    for (wchar_t& character : text) {
+        state = state * 1103515245u + 12345u;
+        character = static_cast<wchar_t>(0x3042 + (state >> 16) % (0x3093 - 0x3042));
+    }
+    SendMessageW(GetDlgItem(window, kHiraganaBox), WM_SETTEXT, 0,
+                 reinterpret_cast<LPARAM>(text.c_str()));
+    const double encode = TimeCommand(window, kEncodeButton, GetDlgItem(window, kMorseBox));
+    const double decode = TimeCommand(window, kDecodeButton, GetDlgItem(window, kHiraganaBox));
+    Print("{\"kana\": " + std::to_string(kana) +
+          ", \"morse\": " + std::to_string(TextLength(GetDlgItem(window, kMorseBox))) +
+          ", \"encode\": " + std::to_string(encode) + ", \"decode\": " + std::to_string(decode) +
+          "}");
+    return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -224,6 +277,9 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (command == L"input-method") {
         return CheckInputMethod();
+    }
+    if (command == L"time-commands" && argc > 3) {
+        return TimeCommands(title, static_cast<std::size_t>(_wtoi(argv[3])));
     }
     std::fputs(
         "usage: window_probe controls|error-box TITLE | clipboard | hold-clipboard | "
