@@ -156,9 +156,9 @@ struct Reader {
     State state;
     char* out;
 
-    // Needs kRoomPerToken at `out`.
     // Every choice but the mode's is made with arithmetic on 0 and 1: which sign comes next
     // is as random as the text, and a mispredicted branch costs more than the arithmetic.
+    // Needs kRoomPerToken at `out`.
     void Read(unsigned key) {
         const auto& byKey = state.international ? kTables.international : kTables.wabun;
         const unsigned index = byKey[key];
