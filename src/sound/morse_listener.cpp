@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 namespace kirune {
 namespace {
@@ -43,10 +44,9 @@ void MorseListener::Process(std::span<const float> input) {
     while (!samples.empty()) {
         const auto part = samples.first(std::min(samples.size(), search_.SamplesToNextFrame()));
         search_.Process(part);
+        Keep(part);
         if (listening_) {
             Listen(part);
-        } else {
-            Wait(part);
         }
         samples = samples.subspan(part.size());
         if (search_.Frames() != framesSeen_) {
@@ -73,11 +73,11 @@ void MorseListener::Finish() {
     timing_.Finish();
 }
 
-void MorseListener::Wait(std::span<const float> samples) {
-    waiting_.insert(waiting_.end(), samples.begin(), samples.end());
+void MorseListener::Keep(std::span<const float> samples) {
+    heard_.insert(heard_.end(), samples.begin(), samples.end());
     const auto most = std::size_t(kLongestWait * sampleRate_);
-    if (waiting_.size() > 2 * most) {
-        waiting_.erase(waiting_.begin(), waiting_.end() - std::ptrdiff_t(most));
+    if (heard_.size() > 2 * most) {
+        heard_.erase(heard_.begin(), heard_.end() - std::ptrdiff_t(most));
     }
 }
 
@@ -93,9 +93,37 @@ void MorseListener::Retune() {
         detector_.SetWindow(kWindowPerUnit * unit);
         slicer_.SetUnit(unit);
     }
-    if (!listening_ && double(waiting_.size()) >= kLeastWait * sampleRate_) {
+    if (search_.Takeovers() != takeovers_) {
+        takeovers_ = search_.Takeovers();
+        if (listening_) {
+            ListenAfresh();
+        }
+    }
+    if (!listening_ && double(heard_.size()) >= kLeastWait * sampleRate_) {
         StartListening();
     }
+}
+
+// Another signal has taken over: what was read of the old one ends with a word gap, and
+// the new one is read from the sound kept, with its own levels and timing. At its tone the
+// old signal is outside the detector's narrow band.
+void MorseListener::ListenAfresh() {
+    if (timing_.HeardMark()) {
+        timing_.Finish();
+        carried_ += timing_.TakeText() + " ";
+    }
+    timing_ = TimingClassifier();
+    const double tone = *search_.Tone();
+    detector_ = ToneDetector(sampleRate_);
+    detector_.SetTone(tone);
+    detector_.SetCarrierOffset(search_.Carrier() ? *search_.Carrier() - tone : 0.0);
+    slicer_ = KeyingSlicer(detector_.EnvelopeRate());
+    heardMark_ = false;
+    StartListening();
+}
+
+std::string MorseListener::TakeText() {
+    return std::exchange(carried_, {}) + timing_.TakeText();
 }
 
 // The levels are learnt from all that waited before it is read, so that a sound that
@@ -104,14 +132,13 @@ void MorseListener::StartListening() {
     listening_ = true;
     ToneDetector probe = detector_;
     envelope_.clear();
-    probe.Process(waiting_, envelope_);
+    probe.Process(heard_, envelope_);
     detector_.LearnCarrier(probe);
     probe = detector_;
     envelope_.clear();
-    probe.Process(waiting_, envelope_);
+    probe.Process(heard_, envelope_);
     slicer_.Prime(envelope_);
-    Listen(waiting_);
-    waiting_ = {};
+    Listen(heard_);
 }
 
 void MorseListener::Listen(std::span<const float> samples) {

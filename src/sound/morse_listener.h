@@ -20,7 +20,8 @@ namespace kirune {
 // dot length) tunes the detector's window and the slicer in turn.
 //
 // Sound heard before the tone is found waits (up to a few seconds, at least one) and is
-// read once it is, so that the first signs are not lost.
+// read once it is, so that the first signs are not lost. When a stronger signal takes the
+// tone search over, what it sent in the last seconds is read again at its tone.
 class MorseListener {
   public:
     static constexpr double kLowestRate = 8000.0;
@@ -34,13 +35,14 @@ class MorseListener {
 
     // The Morse text heard since the last call: each sign with its space, "/ " at word
     // gaps, and after Finish the closing "/".
-    std::string TakeText() { return timing_.TakeText(); }
+    std::string TakeText();
 
   private:
     void Listen(std::span<const float> samples);
-    void Wait(std::span<const float> samples);
+    void Keep(std::span<const float> samples);
     void Retune();
     void StartListening();
+    void ListenAfresh();
 
     double sampleRate_;
     ToneSearch search_;
@@ -51,7 +53,9 @@ class MorseListener {
     bool heardMark_ = false;
     std::size_t framesSeen_ = 0;
     std::vector<float> clean_;
-    std::vector<float> waiting_;
+    std::size_t takeovers_ = 0;
+    std::string carried_;
+    std::vector<float> heard_;
     std::vector<float> envelope_;
     std::vector<KeyRun> runs_;
 };

@@ -291,6 +291,7 @@ void TimingClassifier::EndSign() {
     text_ += ' ';
     sign_.clear();
     afterSign_ = true;
+    wroteSign_ = true;
 }
 
 }  // namespace kirune

@@ -33,6 +33,9 @@ class TimingClassifier {
     // The sound has ended: the sign being heard is written, then the final "/".
     void Finish();
 
+    // Whether any mark was heard, so that Finish writes more than the final "/".
+    bool HeardMark() const { return wroteSign_ || !sign_.empty() || !held_.empty(); }
+
     // The shortest element, once known: the dot, or with heavy keying the gap inside a
     // sign; before, a guess on the short side from what is held.
     std::optional<double> Unit() const;
@@ -69,6 +72,7 @@ class TimingClassifier {
     // The text ends with a sign; a word gap's "/" was written as it passed, its space not.
     bool afterSign_ = false;
     bool spaceDue_ = false;
+    bool wroteSign_ = false;
 };
 
 }  // namespace kirune

@@ -142,6 +142,7 @@ void ToneSearch::AnalyseFrame() {
         if (++rivalFrames_ >= kRivalFrames) {
             tone_ = PeakFrequency(strongest);
             rivalFrames_ = 0;
+            ++takeovers_;
         }
     } else {
         rivalFrames_ = 0;

@@ -35,6 +35,8 @@ class ToneSearch {
 
     // The tone in Hz, once one was found.
     std::optional<double> Tone() const { return tone_; }
+    // How many times a stronger tone elsewhere has taken over.
+    std::size_t Takeovers() const { return takeovers_; }
     // A steady, unkeyed tone near it, once one stands out of the noise.
     std::optional<double> Carrier() const { return carrier_; }
 
@@ -63,6 +65,7 @@ class ToneSearch {
     std::size_t summed_ = 0;
     std::size_t frames_ = 0;
     std::size_t rivalFrames_ = 0;
+    std::size_t takeovers_ = 0;
     std::optional<double> tone_;
     std::optional<double> carrier_;
 };

@@ -208,6 +208,21 @@ TEST(MorseListenerTest, FollowsAChangeOfSpeed) {
     EXPECT_LE(test::LetterErrors(sent + " " + sent, heard), 2u) << heard;
 }
 
+// A weaker signal 250 Hz away that starts first is read while it is alone, but once the
+// stronger one begins, every letter of the stronger one is read.
+TEST(MorseListenerTest, StrongerSignalKeepsItsLettersFromAWeakerOneThatStartedFirst) {
+    const std::string sent = test::RandomMorseText(40, 21);
+    SoundConditions c;
+    c.secondOffsetHz = 250;
+    c.secondHeadStart = 3;
+    const std::string heard = Decode(test::MakeTestSound(sent, c), c.sampleRate);
+    // The heard text ends with every sign sent, whatever the weaker signal gave before.
+    const std::string sentSigns = sent.substr(0, sent.size() - 1);
+    ASSERT_GE(heard.size(), sent.size());
+    EXPECT_NE(heard.find(sentSigns), std::string::npos) << heard;
+    EXPECT_TRUE(heard.ends_with("/")) << heard;
+}
+
 TEST(MorseListenerTest, TextDoesNotDependOnBlockSize) {
     SoundConditions c;
     c.snrDb = 0;
