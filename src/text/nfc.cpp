@@ -37,10 +37,8 @@ const Run* RunOf(std::span<const Run> runs, char32_t c) {
 }
 
 // One bit per BMP character, set for the stable ones; the rest are looked up in the runs.
-using StableBits = std::array<std::uint64_t, 0x10000 / 64>;
-
-StableBits StableBmpCharacters() {
-    StableBits bits;
+NfcStableBits StableBmpCharacters() {
+    NfcStableBits bits;
     bits.fill(~std::uint64_t{0});
     for (const CharacterRun& run : kUnstableRuns) {
         for (char32_t c = run.first; c <= run.last && c <= 0xFFFF; ++c) {
@@ -143,9 +141,14 @@ void Compose(std::u32string& text) {
 
 }  // namespace
 
+const NfcStableBits& NfcStableBmpCharacters() {
+    static const NfcStableBits bmp = StableBmpCharacters();
+    return bmp;
+}
+
 bool IsNfcStable(char32_t character) {
-    static const StableBits bmp = StableBmpCharacters();
     if (character <= 0xFFFF) {
+        const NfcStableBits& bmp = NfcStableBmpCharacters();
         return (bmp[character / 64] >> (character % 64) & 1) != 0;
     }
     return RunOf(kUnstableRuns, character) == nullptr;

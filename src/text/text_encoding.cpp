@@ -1,7 +1,8 @@
 #include "text/text_encoding.h"
 
+#include <array>
+
 #include "text/cp932.h"
-#include "text/direct_characters.h"
 #include "text/nfc.h"
 
 namespace kirune::text {
@@ -106,13 +107,20 @@ class Utf8Reader {
     std::size_t unfinished_ = 0;
 };
 
-// Writes composed characters as Shift_JIS, line breaks as CR LF.
+// Writes composed characters as Shift_JIS, line breaks as CR LF, gathered in a block that
+// stays in cache and is appended whole.
 class SjisWriter {
   public:
     SjisWriter(bool plainText, SjisText& out)
         : plainText_(plainText), codes_(Cp932CodesByCharacter()), out_(out) {}
+    ~SjisWriter() { Flush(); }
+    SjisWriter(const SjisWriter&) = delete;
+    SjisWriter& operator=(const SjisWriter&) = delete;
 
     void Put(char32_t c) {
+        if (used_ > block_.size() - 2) {
+            Flush();
+        }
         if (plainText_ && c == kLineSeparator) {
             c = U'\n';
         }
@@ -122,48 +130,56 @@ class SjisWriter {
         }
         afterCr_ = c == U'\r';
         if (c == U'\r' || c == U'\n' || c == kLineSeparator || c == kParagraphSeparator) {
-            out_ += "\r\n";
+            block_[used_++] = '\r';
+            block_[used_++] = '\n';
             return;
         }
         if (plainText_ && c == kNoBreakSpace) {
             c = U' ';
         }
         if (c < 0x80) {
-            out_ += static_cast<char>(c);
+            block_[used_++] = static_cast<char>(c);
         } else if (c <= 0xFFFF) {
             PutCode(codes_[c]);
         } else if (!Cp932Drops(c)) {
-            out_ += '?';
+            block_[used_++] = '?';
         }
     }
 
   private:
     void PutCode(std::uint16_t code) {
         if (code == 0) {
-            out_ += '?';
+            block_[used_++] = '?';
         } else if (code < 0x100) {
-            out_ += static_cast<char>(code);
+            block_[used_++] = static_cast<char>(code);
         } else {
-            out_ += static_cast<char>(code >> 8);
-            out_ += static_cast<char>(code & 0xFF);
+            block_[used_++] = static_cast<char>(code >> 8);
+            block_[used_++] = static_cast<char>(code & 0xFF);
         }
+    }
+
+    void Flush() {
+        out_.append(block_.data(), used_);
+        used_ = 0;
     }
 
     bool plainText_;
     bool afterCr_ = false;
     const Cp932Codes& codes_;
     SjisText& out_;
+    std::array<char, 4096> block_;
+    std::size_t used_ = 0;
 };
-
-bool IsStable(char32_t c) {
-    return c < kFirstUnstable || IsNfcStable(c);
-}
 
 // Composes the text to NFC piece by piece and writes it: a stable character waits until
 // the next one shows whether any character between needs composing.
 template <typename Reader>
 void AppendSjis(Reader reader, bool plainText, SjisText& sjis) {
     SjisWriter writer(plainText, sjis);
+    const NfcStableBits& stableBmp = NfcStableBmpCharacters();
+    const auto isStable = [&](char32_t c) {
+        return c < kFirstUnstable || IsNfcStableIn(stableBmp, c);
+    };
     char32_t held = 0;
     bool holding = false;
     std::u32string piece;
@@ -178,7 +194,7 @@ void AppendSjis(Reader reader, bool plainText, SjisText& sjis) {
     };
     while (!reader.Done()) {
         const char32_t c = reader.Next();
-        if (!IsStable(c)) {
+        if (!isStable(c)) {
             if (holding) {
                 piece += held;
                 holding = false;
@@ -212,40 +228,31 @@ SjisText SjisOfUtf16(std::u16string_view text, bool plainText) {
 // Calls put with each character of Shift_JIS bytes, U+FFFD for what forms none.
 template <typename Put>
 void ReadSjis(std::string_view sjis, Put put) {
-    const char* byte = sjis.data();
-    const char* const end = byte + sjis.size();
+    // Read as unsigned bytes: a byte read as a signed one was widened into part of a register,
+    // which tied each character to the one before and took three times as long.
+    const auto* byte = reinterpret_cast<const unsigned char*>(sjis.data());
+    const auto* const end = byte + sjis.size();
     while (byte != end) {
-        const auto lead = static_cast<unsigned char>(*byte);
+        const unsigned lead = *byte;
         if (lead < 0x80) {
             put(lead);
             ++byte;
             continue;
         }
-        if (kCp932LeadRows[lead] == kNotLead) {
-            const char16_t c = Cp932SingleByte(lead);
+        const std::size_t row = kCp932LeadRows[lead];
+        const unsigned trail = end - byte > 1 ? byte[1] : 0;
+        if (row == kNotLead || !IsTrailByte(trail)) {
+            // A byte on its own: a half-width katakana, or no character.
+            const char16_t c = row == kNotLead ? Cp932SingleByte(lead) : 0;
             put(c != 0 ? c : kReplacement);
             ++byte;
             continue;
         }
-        if (end - byte == 1) {
-            put(kReplacement);
-            ++byte;
-            continue;
-        }
-        const auto trail = static_cast<unsigned char>(byte[1]);
-        if (const char16_t c = DirectUnicode(lead, trail); c != 0) {
-            put(c);
-            byte += 2;
-            continue;
-        }
-        if (const char16_t c = Cp932DoubleByte(lead, trail); c != 0) {
-            put(c);
-            byte += 2;
-            continue;
-        }
-        put(kReplacement);
-        // An undefined code of a lead and a trail byte is one character.
-        byte += IsTrailByte(trail) ? 2 : 1;
+        // A lead and a trail byte are one character, U+FFFD for an undefined code. Decided
+        // by the bytes alone, where the next character starts need not wait for the table.
+        const char16_t c = kCp932DoubleBytes[row * kCp932TrailBytes + (trail - kCp932FirstTrail)];
+        put(c != 0 ? c : kReplacement);
+        byte += 2;
     }
 }
 
