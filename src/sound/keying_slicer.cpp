@@ -23,9 +23,9 @@ constexpr float kLeastContrast = 2.5f;
 // Matched noise alone seldom reaches three times its mean, a tone that can be read does.
 constexpr float kRisingContrast = 3.0f;
 constexpr double kRisingRun = 0.5;
-// The loud tenth of noise alone is some five times its quiet tenth; a tone that stands well
-// out of the noise is more.
-constexpr float kPrimingContrast = 10.0f;
+// The loud tenth of noise alone is about 4.7 times its quiet tenth; a tone keyed at -6 dB
+// SNR in 2500 Hz gives more than 6.5 even through the detector's first, short window.
+constexpr float kPrimingContrast = 6.5f;
 // Below this, the sound is silence (about -90 dB below full scale).
 constexpr float kSilence = 3e-5f;
 constexpr float kHysteresis = 0.1f;
