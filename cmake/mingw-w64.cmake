@@ -17,3 +17,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # The programs carry the C++ runtime in them, so an installed folder needs no mingw DLLs.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+
+# libsndfile and its codecs as static libraries (scripts/windows-deps): pkg-config looks
+# there alone, and names what each needs in turn.
+if(KIRUNE_WINDOWS_DEPS)
+    list(APPEND CMAKE_FIND_ROOT_PATH ${KIRUNE_WINDOWS_DEPS})
+    set(ENV{PKG_CONFIG_LIBDIR} ${KIRUNE_WINDOWS_DEPS}/lib/pkgconfig)
+endif()
+set(PKG_CONFIG_ARGN --static)

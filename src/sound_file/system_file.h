@@ -47,7 +47,7 @@ class SystemFile {
 };
 
 // Renames `from` over `to` in one step, replacing a file of that name.
-void ReplaceFile(const std::string& from, const std::string& to);
+void RenameOver(const std::string& from, const std::string& to);
 
 // Removes a file if it is there; a failure is ignored, since it only leaves a leftover.
 void RemoveFileQuietly(const std::string& path) noexcept;

@@ -76,7 +76,7 @@ void SystemFile::Close() {
     }
 }
 
-void ReplaceFile(const std::string& from, const std::string& to) {
+void RenameOver(const std::string& from, const std::string& to) {
     if (rename(from.c_str(), to.c_str()) != 0) {
         FailWithErrno();
     }

@@ -36,7 +36,7 @@ class TemporaryFile {
     void Commit() {
         file_->Flush();
         file_->Close();
-        ReplaceFile(name_, path_);
+        RenameOver(name_, path_);
         committed_ = true;
     }
 

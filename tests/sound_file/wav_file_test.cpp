@@ -18,12 +18,12 @@ constexpr const char* kMorse = "-.- .- -. .- /";
 constexpr const char* kOlder = "the file that was there before";
 
 std::string FileBytes(const std::string& path) {
-    std::ifstream in(std::filesystem::u8path(path), std::ios::binary);
+    std::ifstream in(test::Utf8Path(path), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream(std::filesystem::u8path(path), std::ios::binary) << bytes;
+    std::ofstream(test::Utf8Path(path), std::ios::binary) << bytes;
 }
 
 // The job test::KiruneWav's bytes come from.
@@ -125,7 +125,10 @@ TEST(WavFileTest, SaysWhyAFileCannotBeMadeInTheSystemsWords) {
     const WavOutcome outcome = Write(JobFor(folder.Path("missing/kirune.wav"), kMorse));
     EXPECT_EQ(outcome.result, WavOutcome::Result::Failed);
 #ifdef _WIN32
-    EXPECT_EQ(outcome.error, "The system cannot find the path specified");
+    // Windows's words, or wine's.
+    EXPECT_TRUE(outcome.error == "The system cannot find the path specified" ||
+                outcome.error == "Path not found")
+        << outcome.error;
 #else
     EXPECT_EQ(outcome.error, "No such file or directory");
 #endif

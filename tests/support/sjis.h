@@ -1,34 +1,37 @@
 #pragma once
 
-#include <iconv.h>
-
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "shared/sjis_text.h"
+#include "text/cp932.h"
 
 namespace kirune::test {
 
 // Converts a UTF-8 literal to the Shift_JIS bytes the boxes hold, so tables can be written
-// in readable kana. Throws on anything CP932 cannot hold: a test table must be exact.
+// in readable kana; through the program's code page 932 table, which is checked against
+// glibc's iconv on its own. Throws on anything CP932 cannot hold: a test table must be exact.
 inline SjisText Sjis(std::string_view utf8) {
-    iconv_t cd = iconv_open("CP932", "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
-        throw std::runtime_error("iconv cannot convert UTF-8 to CP932");
+    SjisText out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        char32_t character = length == 1 ? lead : lead & (0x7F >> length);
+        for (int k = 1; k < length && i + k < utf8.size(); ++k) {
+            character = character << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        }
+        i += static_cast<std::size_t>(length);
+        const std::uint16_t code =
+            character < 0x10000 ? text::Cp932CodesByCharacter()[character] : 0;
+        if (code == 0 && character != 0) {
+            throw std::runtime_error("not CP932: " + std::string(utf8));
+        }
+        if (code > 0xFF) {
+            out += static_cast<char>(code >> 8);
+        }
+        out += static_cast<char>(code & 0xFF);
     }
-    std::string in(utf8);
-    std::string out(in.size() * 2 + 4, '\0');
-    char* inPtr = in.data();
-    char* outPtr = out.data();
-    std::size_t inLeft = in.size();
-    std::size_t outLeft = out.size();
-    const std::size_t result = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-    iconv_close(cd);
-    if (result == static_cast<std::size_t>(-1)) {
-        throw std::runtime_error("not CP932: " + in);
-    }
-    out.resize(out.size() - outLeft);
     return out;
 }
 

@@ -9,6 +9,11 @@
 
 namespace kirune::test {
 
+// A UTF-8 name as a path: on Windows a plain string would be read in the ANSI code page.
+inline std::filesystem::path Utf8Path(std::string_view name) {
+    return std::u8string(name.begin(), name.end());
+}
+
 // A folder of the test's own in the system's temporary folder, removed with what it holds.
 class TempFolder {
   public:
@@ -28,7 +33,7 @@ class TempFolder {
 
     // The folder, or a file in it, as a UTF-8 name (the name's own bytes outside Windows).
     std::string Path(std::string_view name = {}) const {
-        const std::u8string path = (name.empty() ? path_ : path_ / name).u8string();
+        const std::u8string path = (name.empty() ? path_ : path_ / Utf8Path(name)).u8string();
         return {path.begin(), path.end()};
     }
 
