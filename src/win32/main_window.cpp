@@ -468,7 +468,7 @@ void TfrmMain::ShowOverallSpeed(const SettingRange& range, int value) {
 }
 
 void TfrmMain::SaveWav(SjisText morse, const SoundSettings& settings) {
-    SaveWavFile(window_, morse, settings);
+    SaveWavFile(window_, std::move(morse), settings);
 }
 
 std::optional<SjisText> TfrmMain::ListenToSoundFile() {

@@ -9,7 +9,7 @@
 namespace kirune::win32 {
 
 // Asks where to save the sound of `morse` and writes it there as a WAV file.
-void SaveWavFile(HWND owner, const SjisText& morse, const SoundSettings& settings);
+void SaveWavFile(HWND owner, SjisText morse, const SoundSettings& settings);
 
 // Asks for a sound file and reads the Morse text in it; nothing when the user cancelled or
 // the file could not be read.

@@ -152,6 +152,38 @@ class Sound(unittest.TestCase):
                  lambda text: text == "... " + WORDS)
         wait_for("the program to stop recording", lambda: not self.recording_clients())
 
+    def choose_in_file_dialog(self, title, windows_path):
+        """Types a path into the file dialog `title` once it is up, and takes it."""
+        wait_for(f"the dialog {title}", lambda: self.desktop.run(
+            "xdotool", "search", "--onlyvisible", "--name", f"^{title}$", check=False
+        ).returncode == 0)
+        self.desktop.key("ctrl+a")
+        self.desktop.type(windows_path)
+        self.desktop.key("Return")
+
+    def windows_path(self, unix_path):
+        return "Z:" + unix_path.replace("/", "\\")
+
+    def test_alt_w_saves_the_sound_that_alt_l_reads_back(self):
+        self.kirune.paste_into("alt+m", WORDS)
+        self.kirune.wait_for_text(MORSE_BOX, WORDS)
+        wav = os.path.join(self.desktop.root, "saved.wav")
+        self.desktop.key("alt+w")
+        self.choose_in_file_dialog("WAV保存", self.windows_path(wav))
+        wait_for("the WAV file", lambda: os.path.exists(wav))
+        with wave.open(wav, "rb") as saved:
+            self.assertEqual((saved.getnchannels(), saved.getsampwidth(), saved.getframerate()),
+                             (1, 2, 44100))
+            frames = saved.readframes(saved.getnframes())
+        samples = struct.unpack(f"<{len(frames) // 2}h", frames)
+        self.assertEqual(sound.read_signs(sound.keying(samples, 700), 1.2 / 20), signs(WORDS))
+
+        self.desktop.key("alt+m", "ctrl+a", "BackSpace")
+        self.kirune.wait_for_text(MORSE_BOX, "")
+        self.desktop.key("alt+l")
+        self.choose_in_file_dialog("音声ファイルを聞き取る", self.windows_path(wav))
+        self.kirune.wait_for_text(MORSE_BOX, WORDS)
+
     def recording_clients(self):
         """The streams recording from the microphone (the remap module's own stream on the
         sink's monitor is not one of them)."""
