@@ -45,6 +45,9 @@ constexpr ULONGLONG kGiveUpMilliseconds = 8000;
 // Buffer length, in units of 100 ns: enough that a late turn of a busy machine leaves no hole,
 // short enough that Stop is heard within a tenth of a second.
 constexpr REFERENCE_TIME kBufferTime = 100 * 10000;
+// Listening reads each packet as it comes, so a long buffer adds no delay; it only keeps a
+// slow first turn of the decoder (its tone search) from losing the sound meanwhile.
+constexpr REFERENCE_TIME kCaptureBufferTime = 1000 * 10000;
 constexpr DWORD kPollMilliseconds = 5;
 
 template <typename Interface>
@@ -134,7 +137,7 @@ struct Stream {
     SampleType type = SampleType::Other;
 };
 
-bool OpenStream(EDataFlow flow, Stream& stream, bool& noDevice) {
+bool OpenStream(EDataFlow flow, REFERENCE_TIME bufferTime, Stream& stream, bool& noDevice) {
     noDevice = true;
     ComPtr<IMMDevice> device = DefaultDevice(flow);
     if (!device) {
@@ -149,7 +152,7 @@ bool OpenStream(EDataFlow flow, Stream& stream, bool& noDevice) {
     noDevice = false;
     stream.type = TypeOf(*format);
     return stream.type != SampleType::Other &&
-           SUCCEEDED(stream.client->Initialize(AUDCLNT_SHAREMODE_SHARED, 0, kBufferTime, 0, format,
+           SUCCEEDED(stream.client->Initialize(AUDCLNT_SHAREMODE_SHARED, 0, bufferTime, 0, format,
                                                nullptr));
 }
 
@@ -162,7 +165,7 @@ bool PlayOnDefaultOutput(PlaybackSource& source, const std::atomic<bool>& stop,
     bool noDevice = false;
     UINT32 bufferFrames = 0;
     IAudioRenderClient* renderer = nullptr;
-    if (!OpenStream(eRender, stream, noDevice) ||
+    if (!OpenStream(eRender, kBufferTime, stream, noDevice) ||
         FAILED(stream.client->GetBufferSize(&bufferFrames)) ||
         FAILED(stream.client->GetService(__uuidof(IAudioRenderClient),
                                          reinterpret_cast<void**>(&renderer)))) {
@@ -234,7 +237,7 @@ bool ListenOnDefaultInput(const std::function<void(int sampleRate)>& open,
     Stream stream;
     bool noDevice = false;
     IAudioCaptureClient* capturer = nullptr;
-    if (!OpenStream(eCapture, stream, noDevice) ||
+    if (!OpenStream(eCapture, kCaptureBufferTime, stream, noDevice) ||
         FAILED(stream.client->GetService(__uuidof(IAudioCaptureClient),
                                          reinterpret_cast<void**>(&capturer)))) {
         failure = noDevice ? ListenFailure::NoDevice : ListenFailure::CannotOpen;
