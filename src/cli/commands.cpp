@@ -1,7 +1,6 @@
 #include "cli/commands.h"
 
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -12,6 +11,7 @@
 #include "cli/sound_module.h"
 #include "cli/sound_options.h"
 #include "cli/streams.h"
+#include "cli/system_io.h"
 #include "cli/text_stream.h"
 
 namespace kirune::cli {
@@ -163,9 +163,7 @@ int RunCommandLine(int& argc, char** argv) {
 }  // namespace
 
 int Run(int& argc, char** argv) {
-    // A closed pipe shows up as EPIPE from write, which ends the program quietly, whatever
-    // the shell left SIGPIPE at.
-    std::signal(SIGPIPE, SIG_IGN);
+    PrepareStandardStreams();
     return RunReportingFailures([&] { return RunCommandLine(argc, argv); });
 }
 

@@ -8,7 +8,7 @@ namespace kirune::cli {
 
 int RunInSoundModule(std::string_view command, const Arguments& arguments) {
     const auto entry = reinterpret_cast<SoundModuleEntry>(
-        LoadModuleEntry("kirune-cli-sound.so", kSoundModuleEntry, "sound module"));
+        LoadModuleEntry(KIRUNE_SOUND_MODULE, kSoundModuleEntry, "sound module"));
     return entry(std::string(command).c_str(), arguments);
 }
 

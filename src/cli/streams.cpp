@@ -1,12 +1,9 @@
 #include "cli/streams.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
+
+#include "cli/system_io.h"
 
 namespace kirune::cli {
 
@@ -17,20 +14,19 @@ constexpr std::size_t kReadBlock = std::size_t{1} << 20;
 }  // namespace
 
 Input::Input(const std::optional<std::string>& file)
-    : name_(file.value_or("standard input")), fd_(STDIN_FILENO) {
+    : name_(file.value_or("standard input")), fd_(kStandardInput) {
     if (file) {
-        fd_ = open(file->c_str(), O_RDONLY | O_CLOEXEC);
+        fd_ = OpenForReading(*file);
         if (fd_ < 0) {
             throw Failure(name_, std::strerror(errno));
         }
     }
-    struct stat status {};
-    regularFile_ = fstat(fd_, &status) == 0 && S_ISREG(status.st_mode);
+    regularFile_ = IsRegularFile(fd_);
 }
 
 Input::~Input() {
-    if (fd_ != STDIN_FILENO) {
-        close(fd_);
+    if (fd_ != kStandardInput) {
+        CloseFile(fd_);
     }
 }
 
@@ -39,8 +35,7 @@ bool Input::WouldWait() const {
     if (regularFile_) {
         return false;
     }
-    pollfd ready{.fd = fd_, .events = POLLIN, .revents = 0};
-    return poll(&ready, 1, 0) == 0;
+    return ReadWouldWait(fd_);
 }
 
 std::size_t Input::ReadSome(std::string& buffer, std::size_t size,
@@ -51,7 +46,7 @@ std::size_t Input::ReadSome(std::string& buffer, std::size_t size,
     const std::size_t old = buffer.size();
     buffer.resize(old + size);
     for (;;) {
-        const ssize_t got = read(fd_, buffer.data() + old, size);
+        const std::ptrdiff_t got = ReadBytes(fd_, buffer.data() + old, size);
         if (got >= 0) {
             buffer.resize(old + static_cast<std::size_t>(got));
             return static_cast<std::size_t>(got);
@@ -70,10 +65,10 @@ void Input::ReadAll(std::string& buffer) {
 
 void Output::Write(std::string_view bytes) {
     while (!bytes.empty()) {
-        const ssize_t written = write(STDOUT_FILENO, bytes.data(), bytes.size());
+        const std::ptrdiff_t written = WriteStandardOutput(bytes);
         if (written >= 0) {
             bytes.remove_prefix(static_cast<std::size_t>(written));
-        } else if (errno == EPIPE) {
+        } else if (ReaderHasGone()) {
             throw OutputClosed();
         } else if (errno != EINTR) {
             throw Failure("standard output", std::strerror(errno));
