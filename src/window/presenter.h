@@ -60,7 +60,7 @@ class Devices {
 
     virtual bool Playing() const = 0;
     virtual void Play(SjisText morse, const SoundSettings& settings) = 0;
-    // Fades the sound out; SoundEnded follows.
+    // Stops the sound; SoundEnded follows.
     virtual void StopSound() = 0;
 
     virtual bool Listening() const = 0;

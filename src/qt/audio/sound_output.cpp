@@ -21,9 +21,10 @@ namespace {
 
 constexpr int kSampleRate = 44100;
 
-// The server holds this much ahead of what is heard: enough to ride out a loaded machine
-// that leaves this thread waiting (100 ms was not), little enough that Stop is heard soon.
-constexpr int kBufferMilliseconds = 200;
+// The server holds up to this much ahead of what is heard. On a loaded machine the server
+// and this thread can both be kept waiting for a few hundred milliseconds (200 ms ran dry
+// and cut holes in dashes); Stop does not wait for it, as it drops the stream at once.
+constexpr int kBufferMilliseconds = 500;
 
 // Samples computed as the sink reads them.
 class ToneDevice : public QIODevice {
@@ -32,7 +33,6 @@ class ToneDevice : public QIODevice {
         open(QIODevice::ReadOnly);
     }
 
-    void FadeOut() { generator_.FadeOut(); }
     bool Finished() const { return generator_.Finished(); }
 
     bool isSequential() const override { return true; }
@@ -117,9 +117,12 @@ class SoundPlayer : public QObject {
         onStarted_(id, std::nullopt);
     }
 
-    void FadeOut() {
-        if (tone_) {
-            tone_->FadeOut();
+    // Silences the sound at once: the server drops what it still holds along with the
+    // stream. A fade would be heard only after all of that.
+    void Cut() {
+        if (sink_) {
+            Halt();
+            onEnded_(id_, std::nullopt);
         }
     }
 
@@ -250,14 +253,14 @@ void SoundOutput::Stop() {
         return;
     }
     if (answerTimer_->isActive()) {
-        // Not started yet: nothing has been heard, so there is nothing to fade.
+        // Not started yet: nothing has been heard, so there is nothing to cut.
         answerTimer_->stop();
         AbandonThread();
         playing_ = false;
         emit finished();
         return;
     }
-    QMetaObject::invokeMethod(player_, [player = player_] { player->FadeOut(); });
+    QMetaObject::invokeMethod(player_, [player = player_] { player->Cut(); });
 }
 
 void SoundOutput::OnStarted(std::uint64_t id) {

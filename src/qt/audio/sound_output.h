@@ -38,7 +38,7 @@ class SoundOutput : public QObject {
     // kSoundServerAnswerTimeout.
     void Play(SoundMaker maker);
 
-    // Fades the sound out; `finished` follows.
+    // Silences the sound at once; `finished` follows.
     void Stop();
 
     bool Playing() const { return playing_; }
