@@ -162,6 +162,7 @@ class Kirune:
 
     TITLE = "Kirune - Tonsumi"
     HIRAGANA_BOX = 104
+    BOXES = {"alt+h": HIRAGANA_BOX, "alt+m": 103}
 
     def __init__(self, desktop, program, probe):
         self.desktop = desktop
@@ -192,9 +193,20 @@ class Kirune:
 
     def paste_into(self, box_key, text):
         """Puts text on the X clipboard and pastes it over the box that `box_key` (its
-        accelerator) moves to."""
+        accelerator) moves to, until the box shows it: right after the program put something
+        on the clipboard itself, wine can still paste that for a moment."""
+        box = self.BOXES[box_key]
         self.desktop.offer_clipboard(text)
-        self.desktop.key(box_key, "ctrl+a", "ctrl+v")
+
+        def pasted():
+            self.desktop.key(box_key, "ctrl+a", "ctrl+v")
+            try:
+                wait_for("the paste", lambda: self.text_of(box).replace("\r\n", "\n"),
+                         lambda seen: seen == text, deadline=5)
+                return True
+            except AssertionError:
+                return False
+        wait_for(f"{text!r} to be pasted", pasted)
 
     def end(self):
         if self.process.poll() is None:
