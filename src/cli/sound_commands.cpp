@@ -1,19 +1,13 @@
 #include "cli/sound_commands.h"
 
-#include <QCoreApplication>
-#include <QString>
 #include <charconv>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 
-#include "cli/interruption.h"
 #include "cli/sound_options.h"
 #include "cli/streams.h"
-#include "qt/audio/sound_output.h"
 #include "sound/sound_settings.h"
-#include "sound/tone.h"
 #include "sound/wav.h"
 #include "sound_file/wav_file.h"
 #include "text/utf8_text.h"
@@ -21,9 +15,6 @@
 namespace kirune::cli {
 
 namespace {
-
-// The exit status of a sound stopped by Ctrl+C, as a shell reports a SIGINT.
-constexpr int kInterrupted = 130;
 
 // The option's value, or `range.initial` when it is not given.
 int NumberOption(const Arguments& arguments, const CommandOption& option, SettingRange range) {
@@ -42,6 +33,13 @@ int NumberOption(const Arguments& arguments, const CommandOption& option, Settin
     return value;
 }
 
+std::string Duration(std::int64_t seconds) {
+    return std::to_string(seconds / 3600) + " h " + std::to_string(seconds / 60 % 60) + " min " +
+           std::to_string(seconds % 60) + " s";
+}
+
+}  // namespace
+
 SoundSettings ReadSettings(const Arguments& arguments) {
     SoundSettings settings;
     settings.speed = NumberOption(arguments, kWpm, kSpeedRange);
@@ -50,7 +48,6 @@ SoundSettings ReadSettings(const Arguments& arguments) {
     return settings;
 }
 
-// The Morse text as the window's Morse box would hold it.
 SjisText ReadMorse(const Arguments& arguments) {
     Input input(arguments.File());
     std::string text;
@@ -58,52 +55,11 @@ SjisText ReadMorse(const Arguments& arguments) {
     return text::SjisOfUtf8(text);
 }
 
-std::string Describe(platform::SoundFailure failure) {
-    switch (failure) {
-        case platform::SoundFailure::NoDevice:
-            return "no sound output (is a sound server running?)";
-        case platform::SoundFailure::NoAnswer:
-            return "the sound server does not answer";
-        case platform::SoundFailure::Refused:
-            return "the sound server refused the sound";
-    }
-    return "cannot play";
-}
-
-std::string Duration(std::int64_t seconds) {
-    return std::to_string(seconds / 3600) + " h " + std::to_string(seconds / 60 % 60) + " min " +
-           std::to_string(seconds % 60) + " s";
-}
-
-}  // namespace
-
 void Leave(int status) {
     std::cout.flush();
     std::cerr.flush();
     std::fflush(nullptr);
     std::_Exit(status);
-}
-
-int RunPlay(const Arguments& arguments) {
-    const SoundSettings settings = ReadSettings(arguments);
-    const SjisText morse = ReadMorse(arguments);
-    if (!HasSign(morse)) {
-        return 0;
-    }
-    QCoreApplication application(*arguments.argc, arguments.argv);
-    platform::SoundOutput output;
-    QObject::connect(&output, &platform::SoundOutput::finished, &application,
-                     [] { QCoreApplication::exit(Interruption::Happened() ? kInterrupted : 0); });
-    QObject::connect(&output, &platform::SoundOutput::failed, &application,
-                     [&](platform::SoundFailure failure) {
-                         std::cerr << "kirune-cli: play: " << Describe(failure) << "\n";
-                         Leave(1);
-                     });
-    const Interruption interruption({SIGINT}, [&] { output.Stop(); });
-    output.Play([morse, settings](int sampleRate) {
-        return MorseTone(morse, settings.Timing(), settings.tone, sampleRate);
-    });
-    Leave(QCoreApplication::exec());
 }
 
 int RunWav(const Arguments& arguments) {

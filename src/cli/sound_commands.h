@@ -1,8 +1,16 @@
 #pragma once
 
 #include "cli/command_line.h"
+#include "shared/sjis_text.h"
+#include "sound/sound_settings.h"
 
 namespace kirune::cli {
+
+// The speeds and tone of --wpm, --farnsworth and --tone, each checked against its range.
+SoundSettings ReadSettings(const Arguments& arguments);
+
+// The Morse text of the FILE operand or standard input, as the window's Morse box would hold it.
+SjisText ReadMorse(const Arguments& arguments);
 
 // kirune-cli play [FILE] [--wpm N] [--farnsworth N] [--tone HZ]: sounds the Morse text and
 // returns once it has been heard; Ctrl+C fades it out and exits with 130.

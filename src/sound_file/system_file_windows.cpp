@@ -19,9 +19,19 @@ std::string Utf8(const wchar_t* text, int length) {
     return out;
 }
 
-// The system's message for the last error, as one line without its closing full stop.
-[[noreturn]] void FailWithLastError() {
-    const DWORD error = GetLastError();
+// The errors a user meets most, in the C library's words as on Linux (and as the text
+// commands say them); the rest in the system's.
+const struct {
+    DWORD error;
+    int number;
+} kErrnoOfError[] = {
+    {ERROR_FILE_NOT_FOUND, ENOENT}, {ERROR_PATH_NOT_FOUND, ENOENT},
+    {ERROR_ACCESS_DENIED, EACCES},  {ERROR_WRITE_PROTECT, EROFS},
+    {ERROR_DISK_FULL, ENOSPC},      {ERROR_HANDLE_DISK_FULL, ENOSPC},
+};
+
+// The system's message for `error`, as one line without its closing full stop.
+std::string SystemMessage(DWORD error) {
     wchar_t* message = nullptr;
     const DWORD length = FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
@@ -32,7 +42,17 @@ std::string Utf8(const wchar_t* text, int length) {
     while (!reason.empty() && std::strchr(".\r\n ", reason.back()) != nullptr) {
         reason.pop_back();
     }
-    throw SystemFileError(reason);
+    return reason;
+}
+
+[[noreturn]] void FailWithLastError() {
+    const DWORD error = GetLastError();
+    for (const auto& row : kErrnoOfError) {
+        if (row.error == error) {
+            throw SystemFileError(std::strerror(row.number));
+        }
+    }
+    throw SystemFileError(SystemMessage(error));
 }
 
 [[noreturn]] void FailWithErrno() {

@@ -120,18 +120,11 @@ TEST_P(WavFileNotWrittenTest, LeavesNoFileAndKeepsAnOlderOne) {
 INSTANTIATE_TEST_SUITE_P(WavFile, WavFileNotWrittenTest, testing::ValuesIn(kNotWrittenCases),
                          test::CaseName{});
 
-TEST(WavFileTest, SaysWhyAFileCannotBeMadeInTheSystemsWords) {
+TEST(WavFileTest, SaysWhyAFileCannotBeMadeInTheLinuxWords) {
     const test::TempFolder folder;
     const WavOutcome outcome = Write(JobFor(folder.Path("missing/kirune.wav"), kMorse));
     EXPECT_EQ(outcome.result, WavOutcome::Result::Failed);
-#ifdef _WIN32
-    // Windows's words, or wine's.
-    EXPECT_TRUE(outcome.error == "The system cannot find the path specified" ||
-                outcome.error == "Path not found")
-        << outcome.error;
-#else
     EXPECT_EQ(outcome.error, "No such file or directory");
-#endif
     EXPECT_EQ(folder.Names(), std::vector<std::string>{});
 }
 
