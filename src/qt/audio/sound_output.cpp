@@ -2,6 +2,7 @@
 
 #include <QAudioDevice>
 #include <QAudioSink>
+#include <QElapsedTimer>
 #include <QIODevice>
 #include <QMediaDevices>
 #include <QPointer>
@@ -9,6 +10,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -23,8 +25,14 @@ constexpr int kSampleRate = 44100;
 
 // The server holds up to this much ahead of what is heard. On a loaded machine the server
 // and this thread can both be kept waiting for a few hundred milliseconds (200 ms ran dry
-// and cut holes in dashes); Stop does not wait for it, as it drops the stream at once.
-constexpr int kBufferMilliseconds = 500;
+// and cut holes in dashes, 500 ms still did now and then: the server keeps only about half
+// in the stream); Stop does not wait for it, as it drops the stream at once.
+constexpr qint64 kBufferMilliseconds = 1000;
+
+// Added to the time the rest of a sound should take to be heard: the server starts a sound
+// a little late, and after a stall plays on behind time. The sound ends with a word gap, so
+// what a long stall may still cut off at the end is silence.
+constexpr qint64 kEndMarginMilliseconds = 100;
 
 // Samples computed as the sink reads them.
 class ToneDevice : public QIODevice {
@@ -34,6 +42,7 @@ class ToneDevice : public QIODevice {
     }
 
     bool Finished() const { return generator_.Finished(); }
+    qint64 BytesGiven() const { return given_; }
 
     bool isSequential() const override { return true; }
     bool atEnd() const override { return generator_.Finished(); }
@@ -54,6 +63,7 @@ class ToneDevice : public QIODevice {
                 break;
             }
         }
+        given_ += written;
         return written;
     }
     qint64 writeData(const char*, qint64) override { return -1; }
@@ -62,6 +72,7 @@ class ToneDevice : public QIODevice {
     static constexpr std::size_t kChunkSamples = 1024;
     ToneGenerator generator_;
     std::int16_t chunk_[kChunkSamples];
+    qint64 given_ = 0;
 };
 
 QAudioFormat OutputFormat(const QAudioDevice& device) {
@@ -106,6 +117,7 @@ class SoundPlayer : public QObject {
         QObject::connect(sink_.get(), &QAudioSink::stateChanged, this,
                          [this](QAudio::State state) { OnState(state); });
         sink_->start(tone_.get());
+        playing_.start();
         if (abandoned) {
             Halt();
             return;
@@ -159,9 +171,15 @@ class SoundPlayer : public QObject {
             Qt::QueuedConnection);
     }
 
-    // The sound has all been handed over; the server still holds up to a buffer of it.
+    // The sound has all been handed over; the server still holds what has not been heard
+    // yet, up to a buffer of it. A short sound ends as soon as it has been heard, not a
+    // buffer's time after its start.
     void EndOnceHeard() {
-        QTimer::singleShot(kBufferMilliseconds, this, [this, id = id_] {
+        const qint64 given = sink_->format().durationForBytes(tone_->BytesGiven()) / 1000;
+        const qint64 left = given - playing_.elapsed() + kEndMarginMilliseconds;
+        const auto wait =
+            std::chrono::milliseconds(std::clamp(left, qint64{0}, kBufferMilliseconds));
+        QTimer::singleShot(wait, this, [this, id = id_] {
             if (id == id_ && sink_) {
                 Halt();
                 onEnded_(id, std::nullopt);
@@ -179,6 +197,7 @@ class SoundPlayer : public QObject {
     std::uint64_t id_ = 0;
     std::unique_ptr<ToneDevice> tone_;
     std::unique_ptr<QAudioSink> sink_;
+    QElapsedTimer playing_;
 };
 
 SoundOutput::SoundOutput(QObject* parent) : QObject(parent), answerTimer_(new QTimer(this)) {
