@@ -96,7 +96,7 @@ class CommandLine(SoundTestCase):
                 samples = self.play(morse, *args)
                 self.assert_heard(samples, morse, wpm, farnsworth, frequency)
 
-    def test_ctrl_c_fades_out_at_once_and_exits_130(self):
+    def test_ctrl_c_silences_at_once_and_exits_130(self):
         recorder = self.record()
         process = self.cli("play")
         process.stdin.write(("- " * 200).encode())
