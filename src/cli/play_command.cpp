@@ -11,25 +11,6 @@
 
 namespace kirune::cli {
 
-namespace {
-
-// The exit status of a sound stopped by Ctrl+C, as a shell reports a SIGINT.
-constexpr int kInterrupted = 130;
-
-std::string Describe(platform::SoundFailure failure) {
-    switch (failure) {
-        case platform::SoundFailure::NoDevice:
-            return "no sound output (is a sound server running?)";
-        case platform::SoundFailure::NoAnswer:
-            return "the sound server does not answer";
-        case platform::SoundFailure::Refused:
-            return "the sound server refused the sound";
-    }
-    return "cannot play";
-}
-
-}  // namespace
-
 int RunPlay(const Arguments& arguments) {
     const SoundSettings settings = ReadSettings(arguments);
     const SjisText morse = ReadMorse(arguments);
@@ -42,7 +23,7 @@ int RunPlay(const Arguments& arguments) {
                      [] { QCoreApplication::exit(Interruption::Happened() ? kInterrupted : 0); });
     QObject::connect(&output, &platform::SoundOutput::failed, &application,
                      [&](platform::SoundFailure failure) {
-                         std::cerr << "kirune-cli: play: " << Describe(failure) << "\n";
+                         std::cerr << "kirune-cli: play: " << DescribePlayFailure(failure) << "\n";
                          Leave(1);
                      });
     const Interruption interruption({SIGINT}, [&] { output.Stop(); });

@@ -55,6 +55,18 @@ SjisText ReadMorse(const Arguments& arguments) {
     return text::SjisOfUtf8(text);
 }
 
+std::string DescribePlayFailure(SoundFailure failure) {
+    switch (failure) {
+        case SoundFailure::NoDevice:
+            return "no sound output (is a sound server running?)";
+        case SoundFailure::NoAnswer:
+            return "the sound server does not answer";
+        case SoundFailure::Refused:
+            return "the sound server refused the sound";
+    }
+    return "cannot play";
+}
+
 void Leave(int status) {
     std::cout.flush();
     std::cerr.flush();

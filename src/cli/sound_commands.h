@@ -1,7 +1,10 @@
 #pragma once
 
+#include <string>
+
 #include "cli/command_line.h"
 #include "shared/sjis_text.h"
+#include "sound/device_failure.h"
 #include "sound/sound_settings.h"
 
 namespace kirune::cli {
@@ -11,6 +14,12 @@ SoundSettings ReadSettings(const Arguments& arguments);
 
 // The Morse text of the FILE operand or standard input, as the window's Morse box would hold it.
 SjisText ReadMorse(const Arguments& arguments);
+
+// The line play prints when the sound cannot be played.
+std::string DescribePlayFailure(SoundFailure failure);
+
+// The exit status of a sound stopped by Ctrl+C, as a shell reports a SIGINT.
+inline constexpr int kInterrupted = 130;
 
 // kirune-cli play [FILE] [--wpm N] [--farnsworth N] [--tone HZ]: sounds the Morse text and
 // returns once it has been heard; Ctrl+C fades it out and exits with 130.

@@ -8,7 +8,9 @@ namespace kirune::cli {
 // console handler.
 
 // From now on, `stopSignals` are only noted, and each makes the descriptor returned readable at
-// once, for an event loop to watch. Throws Failure when it cannot be made.
+// once, for an event loop to watch. A Windows console has no signals nor such a descriptor:
+// there Ctrl+C is noted, -1 returned, and the waiting thread looks at StopSignalCame. Throws
+// Failure when it cannot be made.
 int CatchStopSignals(std::initializer_list<int> stopSignals);
 
 // Whether one of the caught signals came.
