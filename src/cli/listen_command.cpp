@@ -41,6 +41,18 @@ std::string Read(const std::string& morse, Reading reading) {
     return text::Utf8OfSjis(reading == Reading::kWabun ? DecodeWabun(morse) : DecodeMorse(morse));
 }
 
+std::string DescribeListenFailure(ListenFailure failure) {
+    switch (failure) {
+        case ListenFailure::NoDevice:
+            return "no sound input (is a sound server running?)";
+        case ListenFailure::CannotOpen:
+            return "the sound server refused to open the sound input";
+        case ListenFailure::NoAnswer:
+            return "the sound server does not answer";
+    }
+    return "cannot listen";
+}
+
 int RunListen(const Arguments& arguments) {
     if (arguments.Has(kWabun.name) && !arguments.Has(kKana.name)) {
         throw UsageError("option '--wabun' of listen needs '--kana'");

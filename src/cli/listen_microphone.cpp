@@ -12,22 +12,6 @@
 
 namespace kirune::cli {
 
-namespace {
-
-std::string Describe(ListenFailure failure) {
-    switch (failure) {
-        case ListenFailure::NoDevice:
-            return "no sound input (is a sound server running?)";
-        case ListenFailure::CannotOpen:
-            return "the sound server refused to open the sound input";
-        case ListenFailure::NoAnswer:
-            return "the sound server does not answer";
-    }
-    return "cannot listen";
-}
-
-}  // namespace
-
 void ListenOnMicrophone(const Arguments& arguments, Reading reading) {
     QCoreApplication application(*arguments.argc, arguments.argv);
     platform::SoundInput input;
@@ -39,11 +23,11 @@ void ListenOnMicrophone(const Arguments& arguments, Reading reading) {
             output.Write(piece.toStdString());
         }
     });
-    QObject::connect(&input, &platform::SoundInput::failed, &application,
-                     [](ListenFailure failure) {
-                         std::cerr << "kirune-cli: listen: " << Describe(failure) << "\n";
-                         Leave(1);
-                     });
+    QObject::connect(
+        &input, &platform::SoundInput::failed, &application, [](ListenFailure failure) {
+            std::cerr << "kirune-cli: listen: " << DescribeListenFailure(failure) << "\n";
+            Leave(1);
+        });
     QObject::connect(&input, &platform::SoundInput::finished, &application,
                      [] { QCoreApplication::exit(0); });
     const Interruption interruption({SIGINT, SIGTERM}, [&] { input.Stop(); });
