@@ -19,7 +19,7 @@ constexpr DWORD kUpDown =
     kChild | UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_NOTHOUSANDS;
 constexpr ControlId kNone = static_cast<ControlId>(0);
 
-constexpr ControlSpec kControls[] = {
+constexpr ControlRow kControls[] = {
     {L"STATIC", L"ひらがな(&H)", kSourceLabel, {16, 16, 75, 15}, kLabel, kHiraganaBox},
     {L"STATIC", L"モールス符号(&M)", kResultLabel, {16, 264, 107, 15}, kLabel, kMorseBox},
     {L"EDIT", L"", kMorseBox, {8, 296, 489, 185}, kTextBox, kNone},
@@ -61,7 +61,7 @@ constexpr ControlId kTabOrder[] = {
 
 }  // namespace
 
-std::span<const ControlSpec> Controls() {
+std::span<const ControlRow> Controls() {
     return kControls;
 }
 

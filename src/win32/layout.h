@@ -37,7 +37,7 @@ struct Box {
 
 // A control as the window creates it. Rectangles are at 120 dpi, relative to the client
 // area, and scaled by the window's dpi; a label's accelerator moves the focus to `buddy`.
-struct ControlSpec {
+struct ControlRow {
     const wchar_t* className;
     const wchar_t* caption;
     ControlId id;
@@ -47,7 +47,7 @@ struct ControlSpec {
 };
 
 // In the order of creation: an up-down control takes the control created before it.
-std::span<const ControlSpec> Controls();
+std::span<const ControlRow> Controls();
 
 // Tab and Shift+Tab move along this order.
 std::span<const ControlId> TabOrder();

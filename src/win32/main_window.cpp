@@ -152,14 +152,14 @@ BOOL TfrmMain::OnCreate(HWND, LPCREATESTRUCT) {
 }
 
 void TfrmMain::CreateControls() {
-    for (const ControlSpec& spec : Controls()) {
+    for (const ControlRow& row : Controls()) {
         HWND control =
-            CreateWindowExW(0, spec.className, spec.caption, spec.style, 0, 0, 0, 0, window_,
-                            reinterpret_cast<HMENU>(INT_PTR{spec.id}), instance_, nullptr);
-        if (const wchar_t letter = AcceleratorOf(spec.caption)) {
-            accelerators_[letter] = spec.buddy != 0 ? spec.buddy : spec.id;
+            CreateWindowExW(0, row.className, row.caption, row.style, 0, 0, 0, 0, window_,
+                            reinterpret_cast<HMENU>(INT_PTR{row.id}), instance_, nullptr);
+        if (const wchar_t letter = AcceleratorOf(row.caption)) {
+            accelerators_[letter] = row.buddy != 0 ? row.buddy : row.id;
         }
-        if (spec.style & ES_MULTILINE) {
+        if (row.style & ES_MULTILINE) {
             // 0 lifts the 32 K characters a box holds unless told otherwise.
             SendMessageW(control, EM_SETLIMITTEXT, 0, 0);
         }
@@ -170,16 +170,16 @@ void TfrmMain::CreateControls() {
 // Places every control at `dpi` and gives it the font of that dpi.
 void TfrmMain::Lay(int dpi) {
     UniqueFont font = WindowFont(dpi);
-    for (const ControlSpec& spec : Controls()) {
-        HWND control = Control(spec.id);
+    for (const ControlRow& row : Controls()) {
+        HWND control = Control(row.id);
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
-        if (spec.design.width == 0) {
+        if (row.design.width == 0) {
             // An up-down control sits inside its box: give it the box again to re-align.
             SendMessageW(control, UDM_SETBUDDY,
                          reinterpret_cast<WPARAM>(GetWindow(control, GW_HWNDPREV)), 0);
             continue;
         }
-        const Box box = ScaleBox(spec.design, dpi);
+        const Box box = ScaleBox(row.design, dpi);
         MoveWindow(control, box.left - scroll_.x, box.top - scroll_.y, box.width, box.height, TRUE);
     }
     font_ = std::move(font);
