@@ -153,4 +153,8 @@ std::optional<std::string> ListenToFile(SoundFileReader& reader,
     return listener.TakeText();
 }
 
+std::string ReadFailureMessage(const SoundFileError& failure) {
+    return "音声ファイルを読めません: " + failure.File() + ": " + failure.Reason();
+}
+
 }  // namespace kirune

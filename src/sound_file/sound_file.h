@@ -26,6 +26,9 @@ class SoundFileError : public std::runtime_error {
     std::string reason_;
 };
 
+// What the window tells the user of a file it cannot read, in UTF-8.
+std::string ReadFailureMessage(const SoundFileError& failure);
+
 // Reads a sound file as mono samples, block by block: WAV (8 to 32-bit integers, 32 and
 // 64-bit floats), FLAC, Ogg Vorbis and Opus, MP3 and whatever else libsndfile knows.
 // Channels are mixed down by their mean. The rate must suit the decoder (8 to 192 kHz).

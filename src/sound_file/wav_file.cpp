@@ -74,4 +74,22 @@ WavOutcome WriteWavFile(const WavJob& job,
     return {Result::Written, {}};
 }
 
+std::string WavOutcomeMessage(const WavJob& job, const WavOutcome& outcome) {
+    switch (outcome.result) {
+        case WavOutcome::Result::Written:
+        case WavOutcome::Result::Cancelled:
+            return {};
+        case WavOutcome::Result::TooLong: {
+            const std::int64_t seconds = WavMaxSeconds(job.sampleRate);
+            return "音が長すぎて WAV ファイルに入りません (" + std::to_string(job.sampleRate) +
+                   " Hz で入るのは " + std::to_string(seconds / 3600) + " 時間 " +
+                   std::to_string(seconds / 60 % 60) + " 分 " + std::to_string(seconds % 60) +
+                   " 秒までです)";
+        }
+        case WavOutcome::Result::Failed:
+            return "WAV ファイルを書けません: " + job.path + ": " + outcome.error;
+    }
+    return {};
+}
+
 }  // namespace kirune

@@ -33,4 +33,8 @@ struct WavOutcome {
 WavOutcome WriteWavFile(const WavJob& job,
                         const std::function<bool(std::int64_t done, std::int64_t total)>& carryOn);
 
+// What the window tells the user of an outcome, in UTF-8; empty when there is nothing to
+// tell (written, or cancelled by the user). Both windows show the same words.
+std::string WavOutcomeMessage(const WavJob& job, const WavOutcome& outcome);
+
 }  // namespace kirune

@@ -69,14 +69,6 @@ std::optional<std::wstring> ChooseFile(HWND owner, bool save) {
     return path;
 }
 
-std::wstring TooLongMessage(int sampleRate) {
-    const std::int64_t seconds = WavMaxSeconds(sampleRate);
-    return L"音が長すぎて WAV ファイルに入りません (" + std::to_wstring(sampleRate) +
-           L" Hz で入るのは " + std::to_wstring(seconds / 3600) + L" 時間 " +
-           std::to_wstring(seconds / 60 % 60) + L" 分 " + std::to_wstring(seconds % 60) +
-           L" 秒までです)";
-}
-
 }  // namespace
 
 void SaveWavFile(HWND owner, SjisText morse, const SoundSettings& settings) {
@@ -94,17 +86,8 @@ void SaveWavFile(HWND owner, SjisText morse, const SoundSettings& settings) {
             return !progress.cancelled;
         });
     });
-    switch (outcome.result) {
-        case WavOutcome::Result::Written:
-        case WavOutcome::Result::Cancelled:
-            break;
-        case WavOutcome::Result::TooLong:
-            ShowErrorBox(owner, TooLongMessage(job.sampleRate));
-            break;
-        case WavOutcome::Result::Failed:
-            ShowErrorBox(owner,
-                         L"WAV ファイルを書けません: " + *path + L": " + Utf16(outcome.error));
-            break;
+    if (const std::string message = WavOutcomeMessage(job, outcome); !message.empty()) {
+        ShowErrorBox(owner, Utf16(message));
     }
 }
 
@@ -125,8 +108,7 @@ std::optional<SjisText> ListenToFile(HWND owner) {
                 return !progress.cancelled;
             });
         } catch (const SoundFileError& failure) {
-            error = L"音声ファイルを読めません: " + Utf16(failure.File()) + L": " +
-                    Utf16(failure.Reason());
+            error = Utf16(ReadFailureMessage(failure));
         }
         cancelled = progress.cancelled;
     });

@@ -128,5 +128,39 @@ TEST(WavFileTest, SaysWhyAFileCannotBeMadeInTheLinuxWords) {
     EXPECT_EQ(folder.Names(), std::vector<std::string>{});
 }
 
+struct MessageCase {
+    const char* name;
+    WavOutcome::Result result;
+    const char* error;
+    int sampleRate;
+    const char* message;
+};
+
+// The words both windows show; nothing for a file written or a cancel the user asked for.
+const MessageCase kMessageCases[] = {
+    {"written", WavOutcome::Result::Written, "", 44100, ""},
+    {"cancelled", WavOutcome::Result::Cancelled, "", 44100, ""},
+    {"too long at 44100 Hz", WavOutcome::Result::TooLong, "", 44100,
+     "音が長すぎて WAV ファイルに入りません (44100 Hz で入るのは 13 時間 31 分 "
+     "35 秒までです)"},
+    {"too long at 8000 Hz", WavOutcome::Result::TooLong, "", 8000,
+     "音が長すぎて WAV ファイルに入りません (8000 Hz で入るのは 74 時間 33 分 "
+     "55 秒までです)"},
+    {"failed", WavOutcome::Result::Failed, "No space left on device", 44100,
+     "WAV ファイルを書けません: /tmp/かな.wav: No space left on device"},
+};
+
+class WavOutcomeMessageTest : public testing::TestWithParam<MessageCase> {};
+
+TEST_P(WavOutcomeMessageTest, NamesWhatWentWrong) {
+    const MessageCase& c = GetParam();
+    WavJob job = JobFor("/tmp/かな.wav", kMorse);
+    job.sampleRate = c.sampleRate;
+    EXPECT_EQ(WavOutcomeMessage(job, {c.result, c.error}), c.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(WavFile, WavOutcomeMessageTest, testing::ValuesIn(kMessageCases),
+                         test::CaseName{});
+
 }  // namespace
 }  // namespace kirune

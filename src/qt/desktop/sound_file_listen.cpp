@@ -1,8 +1,8 @@
 #include "qt/desktop/sound_file_listen.h"
 
+#include "qt/desktop/box_text.h"
 #include "qt/desktop/error_box.h"
 #include "qt/desktop/progress_task.h"
-#include "qt/desktop/box_text.h"
 #include "sound_file/sound_file.h"
 
 namespace kirune::platform {
@@ -24,9 +24,7 @@ void Listen(const std::string& path, TaskProgress& progress, Heard& heard) {
             return !progress.cancelled;
         });
     } catch (const SoundFileError& error) {
-        heard.error =
-            QStringLiteral("音声ファイルを読めません: %1: %2")
-                .arg(QString::fromStdString(error.File()), QString::fromStdString(error.Reason()));
+        heard.error = QString::fromStdString(ReadFailureMessage(error));
     }
 }
 
