@@ -20,6 +20,8 @@ namespace {
 using detail::BytesBeforeSpace;
 using detail::LoadEight;
 using detail::OutputBlock;
+using detail::ReadWholeSigns;
+using detail::UpToLastSpace;
 
 // The letter of the sign in the first `length` bytes of the word, or 0 for none.
 char LetterOf(std::uint64_t word, unsigned length) {
@@ -300,11 +302,6 @@ void AppendKanaOfLetters(std::string_view letters, char& unpaired, SjisText& kan
     unpaired = pairs.pending;
 }
 
-// The text up to its last space, whatever follows that is never read.
-std::string_view UpToLastSpace(std::string_view text) {
-    return text.substr(0, text.rfind(' ') + 1);
-}
-
 }  // namespace
 
 SjisText DecodeMorse(const SjisText& morse) {
@@ -318,25 +315,9 @@ SjisText DecodeMorse(const SjisText& morse) {
     return kana;
 }
 
-// A cut right after a space is a character start (a space is never a trail byte that
-// could change that) and a sign start, and no line break straddles it.
 void MorseDecoder::Add(std::string_view morse, SjisText& kana) {
-    const std::size_t lastSpace = morse.rfind(' ');
-    if (lastSpace == std::string_view::npos) {
-        kept_.append(morse);
-        return;
-    }
-    if (!kept_.empty()) {
-        // The kept sign is finished by the piece's first space; the rest is read in place.
-        const std::size_t firstSpace = morse.find(' ');
-        kept_.append(morse.substr(0, firstSpace + 1));
-        AppendKana(WithoutLineBreaks(kept_, joined_), unpaired_, kana);
-        kept_.clear();
-        morse.remove_prefix(firstSpace + 1);
-    }
-    const std::size_t end = morse.rfind(' ') + 1;
-    AppendKana(WithoutLineBreaks(morse.substr(0, end), joined_), unpaired_, kana);
-    kept_.assign(morse.substr(end));
+    ReadWholeSigns(morse, kept_, joined_,
+                   [this, &kana](std::string_view signs) { AppendKana(signs, unpaired_, kana); });
 }
 
 void MorseDecoder::ReadLetters(std::string_view morse, SjisText& letters) {

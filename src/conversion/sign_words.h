@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "conversion/index.h"
+#include "shared/sjis_text.h"
 
 namespace kirune::detail {
 
@@ -62,6 +63,33 @@ inline unsigned SignKeyOf(std::uint64_t word, unsigned length) {
     // Moves bit 0 of byte i to bit i of the top byte.
     const auto bits = static_cast<unsigned>((dashes * 0x0102040810204080u) >> 56);
     return (1u << length) | bits;
+}
+
+// The text up to its last space, whatever follows that is never read.
+inline std::string_view UpToLastSpace(std::string_view text) {
+    return text.substr(0, text.rfind(' ') + 1);
+}
+
+// Streamed Morse text is read up to its last space: a cut right after a space is a
+// character start (a space is never a trail byte that could change that) and a sign start,
+// and no line break straddles it. `read` gets whole signs with line breaks removed; the
+// rest waits in `kept` for the next piece, which finishes it with its first space.
+template <typename Read>
+void ReadWholeSigns(std::string_view morse, SjisText& kept, SjisText& joined, Read read) {
+    if (morse.rfind(' ') == std::string_view::npos) {
+        kept.append(morse);
+        return;
+    }
+    if (!kept.empty()) {
+        const std::size_t firstSpace = morse.find(' ');
+        kept.append(morse.substr(0, firstSpace + 1));
+        read(WithoutLineBreaks(kept, joined));
+        kept.clear();
+        morse.remove_prefix(firstSpace + 1);
+    }
+    const std::size_t end = morse.rfind(' ') + 1;
+    read(WithoutLineBreaks(morse.substr(0, end), joined));
+    kept.assign(morse.substr(end));
 }
 
 }  // namespace kirune::detail

@@ -12,6 +12,8 @@ namespace kirune {
 
 namespace {
 
+using detail::ReadWholeSigns;
+using detail::UpToLastSpace;
 using State = WabunDecoder::State;
 
 // What a sign does when read.
@@ -254,11 +256,6 @@ void FinishText(State& state, SjisText& text) {
     state = State{};
 }
 
-// The text up to its last space, whatever follows that is never read.
-std::string_view UpToLastSpace(std::string_view text) {
-    return text.substr(0, text.rfind(' ') + 1);
-}
-
 }  // namespace
 
 SjisText DecodeWabun(const SjisText& morse) {
@@ -273,24 +270,9 @@ SjisText DecodeWabun(const SjisText& morse) {
     return text;
 }
 
-// As MorseDecoder::Add: a cut right after a space is a character start and a sign start,
-// and no line break straddles it.
 void WabunDecoder::Add(std::string_view morse, SjisText& text) {
-    const std::size_t lastSpace = morse.rfind(' ');
-    if (lastSpace == std::string_view::npos) {
-        kept_.append(morse);
-        return;
-    }
-    if (!kept_.empty()) {
-        const std::size_t firstSpace = morse.find(' ');
-        kept_.append(morse.substr(0, firstSpace + 1));
-        AppendText(WithoutLineBreaks(kept_, joined_), state_, text);
-        kept_.clear();
-        morse.remove_prefix(firstSpace + 1);
-    }
-    const std::size_t end = morse.rfind(' ') + 1;
-    AppendText(WithoutLineBreaks(morse.substr(0, end), joined_), state_, text);
-    kept_.assign(morse.substr(end));
+    ReadWholeSigns(morse, kept_, joined_,
+                   [this, &text](std::string_view signs) { AppendText(signs, state_, text); });
 }
 
 void WabunDecoder::ReadKeys(std::string_view morse, SjisText& keys) {
