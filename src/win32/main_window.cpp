@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "win32/box_text.h"
 #include "win32/clipboard.h"
 #include "win32/input_method.h"
 #include "win32/sound_devices.h"
@@ -162,6 +163,7 @@ void TfrmMain::CreateControls() {
         if (row.style & ES_MULTILINE) {
             // 0 lifts the 32 K characters a box holds unless told otherwise.
             SendMessageW(control, EM_SETLIMITTEXT, 0, 0);
+            KeepRowsShort(control);
         }
     }
     DisableInputMethod(Control(kMorseBox));
@@ -476,11 +478,7 @@ std::optional<SjisText> TfrmMain::ListenToSoundFile() {
 }
 
 SjisText TfrmMain::ReadBox(ControlId box) const {
-    HWND control = Control(box);
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(
-        GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
-    return ToSjis(text);
+    return ToSjis(BoxText(Control(box)));
 }
 
 // The whole text is replaced as one step that Ctrl+Z takes back.
@@ -488,10 +486,7 @@ void TfrmMain::WriteBox(ControlId box, const SjisText& text) {
     if (ReadBox(box) == text) {
         return;
     }
-    HWND control = Control(box);
-    const std::wstring utf16 = FromSjis(text);
-    Edit_SetSel(control, 0, -1);
-    SendMessageW(control, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(utf16.c_str()));
+    ReplaceBoxText(Control(box), FromSjis(text));
 }
 
 // The window is disabled while the box is up, as it is the box's owner.

@@ -1,7 +1,8 @@
 // Looks at a running program's windows from outside, as the wine tests need: the child
 // controls of a window, an error box, the clipboard. Prints JSON, UTF-8.
 //
-//   window_probe controls TITLE     the window's dpi and each child: class, id, text, rectangle
+//   window_probe controls TITLE     the window's dpi and each child: class, id, text, rectangle;
+//                                   a box's text without soft breaks, and its rows
 //   window_probe error-box TITLE    the text of the error box with caption TITLE, if one is up,
 //                                   and whether its owner is disabled; then presses its OK
 //   window_probe clipboard          the clipboard's text item and the formats on it
@@ -21,6 +22,7 @@
 
 #include "win32/clipboard.h"
 #include "win32/input_method.h"
+#include "win32/soft_breaks.h"
 #include "win32/windows_api.h"
 
 namespace {
@@ -88,15 +90,35 @@ void Print(const std::string& line) {
     std::fflush(stdout);
 }
 
+std::size_t Count(std::wstring_view text, std::wstring_view part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::wstring_view::npos;
+         at = text.find(part, at + part.size())) {
+        ++count;
+    }
+    return count;
+}
+
+// A box's text as the program reads it, without the soft breaks that cut it into rows; and
+// its rows, which are one more than its line feeds when the box wrapped none of them itself.
+std::string BoxFields(HWND box, const std::wstring& text) {
+    return ", \"text\": " + Json(kirune::win32::WithoutSoftBreaks(text)) +
+           ", \"soft_breaks\": " + std::to_string(Count(text, kirune::win32::kSoftBreak)) +
+           ", \"line_feeds\": " + std::to_string(Count(text, L"\n")) +
+           ", \"rows\": " + std::to_string(SendMessageW(box, EM_GETLINECOUNT, 0, 0));
+}
+
 BOOL CALLBACK PrintChild(HWND child, LPARAM focus) {
     const RECT place = PlaceOf(child);
-    Print(
-        "{\"class\": " + Json(ClassOf(child)) + ", \"id\": " + std::to_string(GetDlgCtrlID(child)) +
-        ", \"text\": " + Json(TextOf(child)) +
-        ", \"style\": " + std::to_string(GetWindowLongW(child, GWL_STYLE)) + ", \"rect\": [" +
-        std::to_string(place.left) + ", " + std::to_string(place.top) + ", " +
-        std::to_string(place.right - place.left) + ", " + std::to_string(place.bottom - place.top) +
-        "], \"focus\": " + (child == reinterpret_cast<HWND>(focus) ? "true" : "false") + "}");
+    const std::wstring className = ClassOf(child);
+    const std::wstring text = TextOf(child);
+    Print("{\"class\": " + Json(className) + ", \"id\": " + std::to_string(GetDlgCtrlID(child)) +
+          (className == L"Edit" ? BoxFields(child, text) : ", \"text\": " + Json(text)) +
+          ", \"style\": " + std::to_string(GetWindowLongW(child, GWL_STYLE)) + ", \"rect\": [" +
+          std::to_string(place.left) + ", " + std::to_string(place.top) + ", " +
+          std::to_string(place.right - place.left) + ", " +
+          std::to_string(place.bottom - place.top) +
+          "], \"focus\": " + (child == reinterpret_cast<HWND>(focus) ? "true" : "false") + "}");
     return TRUE;
 }
 
@@ -246,8 +268,9 @@ int TimeCommands(const std::wstring& title, std::size_t kana) {
         state = state * 1103515245u + 12345u;
         character = static_cast<wchar_t>(0x3042 + (state >> 16) % (0x3093 - 0x3042));
     }
-    SendMessageW(GetDlgItem(window, kHiraganaBox), WM_SETTEXT, 0,
-                 reinterpret_cast<LPARAM>(text.c_str()));
+    // Pasted, as a user would bring in a long text.
+    kirune::win32::PlaceText(nullptr, text);
+    SendMessageW(GetDlgItem(window, kHiraganaBox), WM_PASTE, 0, 0);
     const double encode = TimeCommand(window, kEncodeButton, GetDlgItem(window, kMorseBox));
     const double decode = TimeCommand(window, kDecodeButton, GetDlgItem(window, kHiraganaBox));
     Print("{\"kana\": " + std::to_string(kana) +

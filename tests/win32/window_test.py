@@ -140,6 +140,24 @@ class Window(unittest.TestCase):
                 self.desktop.key("alt+m", "ctrl+a", "ctrl+v", "alt+d")
                 self.wait_for_text(HIRAGANA_BOX, decoded)
 
+    def test_a_long_line_comes_in_rows_the_box_need_not_wrap(self):
+        # A box wraps a long line in time that grows with its square: text enters in rows.
+        hiragana = "あいうえおかきくけこ、さしすせそ。" * 150
+        self.paste_into("alt+h", hiragana)
+        self.desktop.key("alt+e")
+        wait_for("the Morse text", lambda: self.text_of(MORSE_BOX),
+                 lambda text: len(text) > len(hiragana))
+        for box in (HIRAGANA_BOX, MORSE_BOX):
+            with self.subTest(id=box):
+                seen = self.controls()["controls"][box]
+                self.assertGreater(seen["soft_breaks"], 20)
+                self.assertEqual(seen["rows"], seen["line_feeds"] + 1)
+
+        self.desktop.key("alt+h", "ctrl+a", "BackSpace", "alt+d")
+        self.wait_for_text(HIRAGANA_BOX, hiragana)
+        self.desktop.key("alt+h", "ctrl+a", "ctrl+c")
+        wait_for("the box's copy", self.probe.clipboard, lambda seen: seen["text"] == hiragana)
+
     def test_accelerators_leave_the_focus_where_it_is(self):
         self.paste_into("alt+h", "かな")
         self.desktop.key("alt+e")

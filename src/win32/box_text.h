@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "win32/windows_api.h"
+
+namespace kirune::win32 {
+
+// The text of a multi-line box, kept in rows of the box's width by soft breaks (see
+// soft_breaks.h) whether the program writes it or the user pastes it; cutting and copying
+// leave them out.
+void KeepRowsShort(HWND box);
+
+// The box's text without its soft breaks.
+std::wstring BoxText(HWND box);
+
+// Replaces the box's whole text as one step that Ctrl+Z takes back.
+void ReplaceBoxText(HWND box, std::wstring_view text);
+
+}  // namespace kirune::win32
