@@ -2,14 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace kirune {
 namespace {
 
 // Before the timing is learnt, the dot of 40 WPM: nothing real is shorter.
 constexpr double kFirstUnit = 0.03;
-// A run shorter than this share of a dot is noise; hand-keyed dots stay above 0.8.
-constexpr double kShortestRun = 0.3;
+// No run is shorter than this share of the shortest element; hand-keyed dots stay above 0.8.
+constexpr double kShortestRun = 0.5;
 // The noise level follows over about two dots, the mark level over half a dot while the
 // key is down (so that a single dot sets it and a fade is followed), within a few
 // milliseconds while it is up (so that a mark coming back after a fade is seen), and it
@@ -29,6 +30,29 @@ constexpr float kPrimingContrast = 6.5f;
 // Below this, the sound is silence (about -90 dB below full scale).
 constexpr float kSilence = 3e-5f;
 constexpr float kHysteresis = 0.1f;
+// The evidence's levels: the tone's over two dots of key down, the noise's over eight of
+// key up; both only away from the ramps, where the detector's window holds one or the other.
+constexpr double kToneTime = 2.0;
+constexpr double kNoiseTime = 8.0;
+// The quick mark level wanders with the noise by less than this share.
+constexpr double kFadeReach = 1.2;
+// The path search decides a run once this many dots have passed after it, and looks back
+// every half dot.
+constexpr double kLag = 2.0;
+constexpr double kTraceEvery = 0.5;
+// A change of key costs this much evidence (natural log of a likelihood ratio): a run of
+// noise must outweigh two changes to pass for a mark or to split one. Found by measuring:
+// much more and the gap inside a sign, which the detector's ramps leave shallow, is lost.
+constexpr double kChangeCost = 0.6;
+// One look at the envelope (a detector window) never counts for more than this: the
+// tone's level against the noise is taken as at most 10 : 1, so that a clean sound with no
+// noise gives finite evidence and a burst of interference cannot outweigh a whole run.
+constexpr double kBestContrast = 10.0;
+// The mean of noise alone through the detector is this many times its deviation in one of
+// its two parts (a Rayleigh distribution's mean).
+constexpr double kRayleighMean = 1.2533141373155003;
+// The longest unit the path search is sized for (5 WPM keyed 20 % long).
+constexpr double kLongestUnit = 0.3;
 // The noise is known once heard this long (the detector's window is at most 0.1 s, so
 // this is a few independent looks at it); Kirune's own sound leaves 50 ms before a tone.
 constexpr double kNoiseLearnt = 0.04;
@@ -37,19 +61,51 @@ float RatePerSample(double seconds, double rate) {
     return float(1.0 - std::exp(-1.0 / (seconds * rate)));
 }
 
+std::size_t Samples(double seconds, double rate) {
+    return std::max<std::size_t>(1, std::size_t(std::lround(seconds * rate)));
+}
+
+// The logarithm of the modified Bessel function I0: its series near 0, its asymptotic
+// expansion beyond.
+double LogBesselI0(double z) {
+    if (z < 3.0) {
+        const double q = z * z / 4;
+        return std::log1p(q * (1 + q / 4 * (1 + q / 9 * (1 + q / 16))));
+    }
+    return z - 0.5 * std::log(2 * std::numbers::pi * z) +
+           std::log1p(1 / (8 * z) * (1 + 9 / (16 * z)));
+}
+
 }  // namespace
 
 KeyingSlicer::KeyingSlicer(double envelopeRate)
     : rate_(envelopeRate),
       attackRate_(RatePerSample(kAttackTime, envelopeRate)),
       decayRate_(RatePerSample(kDecayTime, envelopeRate)) {
-    SetUnit(kFirstUnit);
+    const std::size_t size =
+        Samples((kLag + kTraceEvery + kShortestRun) * kLongestUnit, envelopeRate) + 4;
+    markScore_.assign(size, 0.0);
+    spaceScore_.assign(size, 0.0);
+    markJump_.assign(size, 0);
+    spaceJump_.assign(size, 0);
+    evidence_.assign(size, 0.0);
+    SetUnit(kFirstUnit, kFirstUnit);
 }
 
-void KeyingSlicer::SetUnit(double seconds) {
-    shortestRun_ =
-        std::max<std::size_t>(1, std::size_t(std::lround(kShortestRun * seconds * rate_)));
+void KeyingSlicer::SetUnit(double seconds, double window) {
+    seconds = std::min(seconds, kLongestUnit);
+    shortestRun_ = Samples(kShortestRun * seconds, rate_);
+    lag_ = Samples(kLag * seconds, rate_);
+    traceEvery_ = Samples(kTraceEvery * seconds, rate_);
+    looks_ = std::max(1.0, window * rate_);
+    summed_ = std::min(shortestRun_, now_);
+    windowEvidence_ = 0;
+    for (std::size_t back = 1; back <= summed_; ++back) {
+        windowEvidence_ += evidence_[At(now_ - back)];
+    }
     levelRate_ = RatePerSample(kLevelTime * seconds, rate_);
+    toneRate_ = RatePerSample(kToneTime * seconds, rate_);
+    noiseRate_ = RatePerSample(kNoiseTime * seconds, rate_);
     markRate_ = RatePerSample(kMarkTime * seconds, rate_);
     risingRun_ = std::max<std::size_t>(1, std::size_t(std::lround(kRisingRun * seconds * rate_)));
 }
@@ -79,23 +135,136 @@ void KeyingSlicer::Process(std::span<const float> envelope, std::vector<KeyRun>&
     for (const float value : envelope) {
         UpdateLevels(value);
         raw_ = Decide(value);
-        if (raw_ == confirmed_) {
-            changing_ = false;
-        } else if (!changing_) {
-            changing_ = true;
-            changeStart_ = now_;
+        Step(Evidence(value));
+        if (now_ % traceEvery_ == 0 && now_ > lag_) {
+            Trace(now_ - lag_, runs);
         }
-        ++now_;
-        if (changing_ && now_ - changeStart_ >= shortestRun_) {
-            runs.push_back({confirmed_, double(changeStart_ - runStart_) / rate_});
-            runStart_ = changeStart_;
-            confirmed_ = raw_;
-            changing_ = false;
+    }
+    // Whether a mark has begun since the last look back: the silence is not known without.
+    Trace(decided_, runs);
+}
+
+void KeyingSlicer::Flush(std::vector<KeyRun>& runs) {
+    Trace(now_, runs);
+}
+
+double KeyingSlicer::CurrentRunSeconds() const {
+    const std::size_t known = decided_ == now_ ? now_ : now_ - std::min(now_, shortestRun_);
+    return double(std::max(known, runStart_) - runStart_) / rate_;
+}
+
+// The log-likelihood ratio of a mark against a gap for one envelope value, spread over the
+// samples of one look: noise alone gives a Rayleigh distribution, a tone in noise a Rice
+// distribution, each with the levels learnt.
+double KeyingSlicer::Evidence(float value) const {
+    const double most = 0.5 * kBestContrast * kBestContrast;
+    if (!toneHeard_) {
+        return -most / looks_;
+    }
+    // The steady levels judge once they show a tone over the noise. Until then, or while
+    // they remember a start that was not yet clean (a carrier being notched out), the quick
+    // ones do. The steady tone level lags a fade, and a faded mark would weigh as a gap:
+    // the quick mark level bounds it.
+    double mark = std::min(toneLevel_, kFadeReach * double(markLevel_));
+    double noise = noiseLevel_;
+    if (!(noise > 0 && mark >= kSilence && mark >= kLeastContrast * noise)) {
+        if (!Contrasted()) {
+            return -most / looks_;
+        }
+        mark = markLevel_;
+        noise = spaceLevel_;
+    }
+    const double deviation = std::max(noise / kRayleighMean, mark / kBestContrast);
+    const double tone =
+        std::sqrt(std::max(mark * mark - deviation * deviation, 0.25 * mark * mark));
+    const double ratio = LogBesselI0(double(value) * tone / (deviation * deviation)) -
+                         0.5 * tone * tone / (deviation * deviation);
+    return std::clamp(ratio, -most, most) / looks_;
+}
+
+// One step of the path search (Viterbi): a path is in a mark now either because it was
+// before, or because it changed from a long enough gap exactly `shortestRun_` samples ago
+// and has been in the mark since; likewise for a gap.
+void KeyingSlicer::Step(double evidence) {
+    const std::size_t t = now_;
+    const std::size_t back = shortestRun_;
+    if (summed_ == back) {
+        windowEvidence_ -= evidence_[At(t - back)];
+    } else {
+        ++summed_;
+    }
+    evidence_[At(t)] = evidence;
+    windowEvidence_ += evidence;
+    constexpr double kNever = -1e300;
+    const double markBefore = t > 0 ? markScore_[At(t - 1)] : kNever;
+    const double spaceBefore = t > 0 ? spaceScore_[At(t - 1)] : 0.0;
+    // Before the first sample the key was up; no run is shorter than the shortest, not even
+    // the first.
+    const bool reaches = t + 1 >= back;
+    const bool before = t < back;
+    const double spaceThen = before ? 0.0 : spaceScore_[At(t - back)];
+    const double markThen = before ? kNever : markScore_[At(t - back)];
+    const auto jump = std::uint16_t(back);
+    const double toMark = reaches ? spaceThen - kChangeCost + windowEvidence_ : kNever;
+    const double toSpace = reaches ? markThen - kChangeCost : kNever;
+    const bool markChanges = toMark > markBefore + evidence;
+    const bool spaceChanges = toSpace > spaceBefore;
+    markScore_[At(t)] = markChanges ? toMark : markBefore + evidence;
+    markJump_[At(t)] = markChanges ? jump : 0;
+    spaceScore_[At(t)] = spaceChanges ? toSpace : spaceBefore;
+    spaceJump_[At(t)] = spaceChanges ? jump : 0;
+    ++now_;
+    if (At(now_) == 0) {
+        // Adding and taking away for hours leaves rounding behind; start the sum afresh.
+        windowEvidence_ = 0;
+        for (std::size_t b = 1; b <= summed_; ++b) {
+            windowEvidence_ += evidence_[At(now_ - b)];
         }
     }
 }
 
+// Follows the best path back from the last sample to the first one not yet decided, and
+// decides its changes before `decideTo`.
+void KeyingSlicer::Trace(std::size_t decideTo, std::vector<KeyRun>& runs) {
+    if (now_ == 0 || decideTo < decided_) {
+        return;
+    }
+    changes_.clear();
+    std::size_t end = now_ - 1;
+    bool mark = markScore_[At(end)] > spaceScore_[At(end)];
+    for (;;) {
+        std::size_t at = end;
+        const std::vector<std::uint16_t>& jumps = mark ? markJump_ : spaceJump_;
+        while (at > decided_ && jumps[At(at)] == 0) {
+            --at;
+        }
+        const std::size_t jump = jumps[At(at)];
+        const std::size_t start = jump == 0 ? at : at + 1 - std::min<std::size_t>(jump, at + 1);
+        changes_.push_back({std::max(start, decided_), mark});
+        if (start <= decided_) {
+            break;
+        }
+        end = start - 1;
+        mark = !mark;
+    }
+    markPending_ = false;
+    for (auto change = changes_.rbegin(); change != changes_.rend(); ++change) {
+        const auto [start, isMark] = *change;
+        if (start >= decideTo) {
+            markPending_ = markPending_ || isMark;
+            continue;
+        }
+        if (isMark != confirmed_) {
+            runs.push_back({confirmed_, double(start - runStart_) / rate_});
+            runStart_ = start;
+            confirmed_ = isMark;
+        }
+    }
+    decided_ = decideTo;
+}
+
 void KeyingSlicer::UpdateLevels(float value) {
+    LearnEvidenceLevels(value);
     if (!started_) {
         started_ = true;
         spaceLevel_ = value;
@@ -129,6 +298,22 @@ void KeyingSlicer::UpdateLevels(float value) {
         markLevel_ += attackRate_ * (value - markLevel_);
     } else {
         markLevel_ += decayRate_ * (spaceLevel_ - markLevel_);
+    }
+}
+
+// The quick levels above follow a fade within half a dot but wander with the noise; the
+// evidence wants steadier ones, from the middle of marks and gaps only: half a window after
+// the cut, the detector's window holds only tone or only noise.
+void KeyingSlicer::LearnEvidenceLevels(float value) {
+    rawRun_ = raw_ == lastRaw_ ? rawRun_ + 1 : 0;
+    lastRaw_ = raw_;
+    if (double(rawRun_) >= 0.5 * looks_) {
+        if (raw_) {
+            toneLevel_ = toneLevel_ > 0 ? toneLevel_ + toneRate_ * (value - toneLevel_) : value;
+        } else if (value < 0.5f * (markLevel_ + spaceLevel_)) {
+            noiseLevel_ =
+                noiseLevel_ > 0 ? noiseLevel_ + noiseRate_ * (value - noiseLevel_) : value;
+        }
     }
 }
 

@@ -8,9 +8,10 @@
 namespace kirune {
 namespace {
 
-// The detector's window against the dot: a little shorter than the dot, so that a dot
-// keyed short still reaches the full level, at a small cost in noise.
-constexpr double kWindowPerUnit = 0.7;
+// The detector's window against the dot: shorter than the dot, so that a dot keyed short
+// still reaches the full level and a gap inside a sign still dips to the noise; the slicer
+// weighs whole runs, which wins back what the shorter window lets in.
+constexpr double kWindowPerUnit = 0.6;
 constexpr double kLongestWait = 3.0;
 // Once the tone is found, listening waits until this much sound is heard: enough for a
 // gap after the longest first mark, so that the levels can be learnt from both.
@@ -66,6 +67,9 @@ void MorseListener::Finish() {
         const std::vector<float> silence(std::size_t((detector_.Window() + 0.1) * sampleRate_) + 1,
                                          0.0f);
         Listen(silence);
+        runs_.clear();
+        slicer_.Flush(runs_);
+        Read(runs_);
         if (slicer_.Marking()) {
             timing_.Mark(slicer_.CurrentRunSeconds());
         }
@@ -91,7 +95,7 @@ void MorseListener::Retune() {
     if (const auto learnt = timing_.Unit()) {
         const double unit = std::clamp(*learnt, kShortestUnit, kLongestUnit);
         detector_.SetWindow(kWindowPerUnit * unit);
-        slicer_.SetUnit(unit);
+        slicer_.SetUnit(unit, detector_.Window());
     }
     if (search_.Takeovers() != takeovers_) {
         takeovers_ = search_.Takeovers();
@@ -146,16 +150,20 @@ void MorseListener::Listen(std::span<const float> samples) {
     detector_.Process(samples, envelope_);
     runs_.clear();
     slicer_.Process(envelope_, runs_);
-    for (const KeyRun& run : runs_) {
+    Read(runs_);
+    if (heardMark_ && !slicer_.Marking()) {
+        timing_.Silence(slicer_.CurrentRunSeconds());
+    }
+}
+
+void MorseListener::Read(const std::vector<KeyRun>& runs) {
+    for (const KeyRun& run : runs) {
         if (run.mark) {
             timing_.Mark(run.seconds);
             heardMark_ = true;
         } else if (heardMark_) {
             timing_.Gap(run.seconds);
         }
-    }
-    if (heardMark_ && !slicer_.Marking()) {
-        timing_.Silence(slicer_.CurrentRunSeconds());
     }
 }
 

@@ -39,6 +39,7 @@ class MorseListener {
 
   private:
     void Listen(std::span<const float> samples);
+    void Read(const std::vector<KeyRun>& runs);
     void Keep(std::span<const float> samples);
     void Retune();
     void StartListening();

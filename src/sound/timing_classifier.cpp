@@ -42,6 +42,9 @@ struct Fit {
 };
 
 constexpr double kFitLimit = 0.4;  // a factor of 1.5 on either side
+// A speed change shows as this many marks in a row off the timing by a factor of 1.35.
+constexpr std::size_t kChangeMarks = 4;
+constexpr double kChangeMisfit = 0.3;
 
 Fit FitTwoKinds(const std::deque<double>& values, double ratio) {
     const double logRatio = std::log(ratio);
@@ -109,8 +112,31 @@ void TimingClassifier::Mark(double seconds) {
         return;
     }
     Remember(marks_, seconds, kRecentMarks);
+    if (SpeedChanged()) {
+        Restart();
+    }
     Learn();
     ReadMark(seconds);
+}
+
+// The last few marks all lie well off both the dot and the dash learnt: the sender has
+// changed speed, and the older marks and gaps would hold the timing back for a dozen more.
+bool TimingClassifier::SpeedChanged() const {
+    if (marks_.size() < kChangeMarks || unit_ <= 0) {
+        return false;
+    }
+    const double dot = std::log(unit_);
+    const double dash = std::log(3.0 * unit_);
+    return std::all_of(marks_.end() - std::ptrdiff_t(kChangeMarks), marks_.end(), [&](double mark) {
+        const double at = std::log(mark);
+        return std::min(std::abs(at - dot), std::abs(at - dash)) >= kChangeMisfit;
+    });
+}
+
+void TimingClassifier::Restart() {
+    marks_.erase(marks_.begin(), marks_.end() - std::ptrdiff_t(kChangeMarks));
+    gaps_.clear();
+    longGaps_.clear();
 }
 
 void TimingClassifier::Gap(double seconds) {

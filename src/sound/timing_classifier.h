@@ -52,6 +52,8 @@ class TimingClassifier {
     void Settle();
     void ReadMark(double seconds);
     void ReadGap(double seconds);
+    bool SpeedChanged() const;
+    void Restart();
     void Learn();
     void LearnGaps();
     bool IsWeighted() const;
