@@ -5,6 +5,7 @@
 #include "win32/box_text.h"
 #include "win32/clipboard.h"
 #include "win32/input_method.h"
+#include "win32/resources.h"
 #include "win32/sound_devices.h"
 #include "win32/sound_files.h"
 #include "win32/text_edge.h"
@@ -75,6 +76,10 @@ bool TfrmMain::Show(int showCommand) {
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = WindowProcedure;
     windowClass.hInstance = instance_;
+    windowClass.hIcon = LoadIconW(instance_, MAKEINTRESOURCEW(KIRUNE_ICON));
+    windowClass.hIconSm = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(KIRUNE_ICON),
+                                                        IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                                        GetSystemMetrics(SM_CYSMICON), 0));
     windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     windowClass.lpszClassName = kClassName;

@@ -7,6 +7,7 @@ Usage: window_test.py KIRUNE_EXE WINDOW_PROBE_EXE
 
 import importlib.util
 import os
+import re
 import subprocess
 import sys
 import unittest
@@ -108,6 +109,11 @@ class Window(unittest.TestCase):
             with self.subTest("multi-line with a vertical scroll bar", id=box):
                 self.assertEqual(controls[box]["style"] & (ES_MULTILINE | WS_VSCROLL),
                                  ES_MULTILINE | WS_VSCROLL)
+
+    def test_the_window_shows_its_icon(self):
+        # Wine hands the window's icons to X, at the sizes of 120 dpi.
+        icon = self.desktop.run("xprop", "-id", self.kirune.window, "_NET_WM_ICON").stdout
+        self.assertTrue(re.search(rb"Icon \(20 x 20\)", icon), "no small icon on the window")
 
     def test_a_small_window_scrolls_and_its_controls_keep_their_size(self):
         def bars():
