@@ -194,11 +194,12 @@ class Kirune:
     def paste_into(self, box_key, text):
         """Puts text on the X clipboard and pastes it over the box that `box_key` (its
         accelerator) moves to, until the box shows it: right after the program put something
-        on the clipboard itself, wine can still paste that for a moment."""
+        on the clipboard itself, wine can still paste that for a moment, and it can miss
+        the X clipboard changing hands altogether, so each try offers the text anew."""
         box = self.BOXES[box_key]
-        self.desktop.offer_clipboard(text)
 
         def pasted():
+            self.desktop.offer_clipboard(text)
             self.desktop.key(box_key, "ctrl+a", "ctrl+v")
             try:
                 wait_for("the paste", lambda: self.text_of(box).replace("\r\n", "\n"),
