@@ -42,8 +42,10 @@ struct Fit {
 };
 
 constexpr double kFitLimit = 0.4;  // a factor of 1.5 on either side
-// A speed change shows as this many marks in a row off the timing by a factor of 1.35.
+// A speed change shows as this many marks in a row off the timing by a factor of 1.35, or
+// as fewer before a word gap.
 constexpr std::size_t kChangeMarks = 4;
+constexpr std::size_t kChangeMarksBeforeSilence = 3;
 constexpr double kChangeMisfit = 0.3;
 
 Fit FitTwoKinds(const std::deque<double>& values, double ratio) {
@@ -111,32 +113,16 @@ void TimingClassifier::Mark(double seconds) {
         }
         return;
     }
-    Remember(marks_, seconds, kRecentMarks);
-    if (SpeedChanged()) {
+    if (doubtful_.empty() && !Misfits(seconds)) {
+        ReadRun({true, seconds});
+        return;
+    }
+    doubtful_.push_back({true, seconds});
+    if (!Misfits(seconds)) {
+        ReadDoubtful();
+    } else if (MisfitMarks() >= kChangeMarks) {
         Restart();
     }
-    Learn();
-    ReadMark(seconds);
-}
-
-// The last few marks all lie well off both the dot and the dash learnt: the sender has
-// changed speed, and the older marks and gaps would hold the timing back for a dozen more.
-bool TimingClassifier::SpeedChanged() const {
-    if (marks_.size() < kChangeMarks || unit_ <= 0) {
-        return false;
-    }
-    const double dot = std::log(unit_);
-    const double dash = std::log(3.0 * unit_);
-    return std::all_of(marks_.end() - std::ptrdiff_t(kChangeMarks), marks_.end(), [&](double mark) {
-        const double at = std::log(mark);
-        return std::min(std::abs(at - dot), std::abs(at - dash)) >= kChangeMisfit;
-    });
-}
-
-void TimingClassifier::Restart() {
-    marks_.erase(marks_.begin(), marks_.end() - std::ptrdiff_t(kChangeMarks));
-    gaps_.clear();
-    longGaps_.clear();
 }
 
 void TimingClassifier::Gap(double seconds) {
@@ -144,17 +130,75 @@ void TimingClassifier::Gap(double seconds) {
         held_.push_back({false, seconds});
         return;
     }
-    Remember(gaps_, seconds, kRecentGaps);
-    ReadGap(seconds);
+    if (!doubtful_.empty()) {
+        doubtful_.push_back({false, seconds});
+        return;
+    }
+    ReadRun({false, seconds});
+}
+
+// A mark well off both the dot and the dash learnt: noise, or the first of a new speed.
+bool TimingClassifier::Misfits(double seconds) const {
+    const double at = std::log(seconds);
+    return std::min(std::abs(at - std::log(unit_)), std::abs(at - std::log(3.0 * unit_))) >=
+           kChangeMisfit;
+}
+
+std::size_t TimingClassifier::MisfitMarks() const {
+    return std::size_t(std::count_if(doubtful_.begin(), doubtful_.end(),
+                                     [](const Held& run) { return run.mark; }));
+}
+
+// The marks in doubt were noise after all: they are read with the timing they did not fit.
+void TimingClassifier::ReadDoubtful() {
+    for (const Held& run : std::exchange(doubtful_, {})) {
+        ReadRun(run);
+    }
+}
+
+// The sender has changed speed: the older marks and gaps would hold the timing back for a
+// dozen more, so the timing is learnt afresh from the marks in doubt, which are then read
+// with it.
+void TimingClassifier::Restart() {
+    marks_.clear();
+    gaps_.clear();
+    longGaps_.clear();
+    LearnAndRead(std::exchange(doubtful_, {}));
+}
+
+// A long silence ends the doubt: a few marks off the timing before it are a new speed.
+void TimingClassifier::EndDoubt() {
+    if (MisfitMarks() >= kChangeMarksBeforeSilence) {
+        Restart();
+    } else {
+        ReadDoubtful();
+    }
+}
+
+void TimingClassifier::ReadRun(const Held& run) {
+    if (run.mark) {
+        Remember(marks_, run.seconds, kRecentMarks);
+        Learn();
+        ReadMark(run.seconds);
+        return;
+    }
+    Remember(gaps_, run.seconds, kRecentGaps);
+    ReadGap(run.seconds);
     LearnGaps();
-    if (seconds >= ElementGapLimit()) {
-        Remember(longGaps_, seconds, kRecentGaps);
+    if (run.seconds >= ElementGapLimit()) {
+        Remember(longGaps_, run.seconds, kRecentGaps);
     }
 }
 
 void TimingClassifier::Silence(double seconds) {
     if (!settled_) {
         return;
+    }
+    if (!doubtful_.empty()) {
+        if (!IsWordGap(seconds)) {
+            return;
+        }
+        EndDoubt();
     }
     if (!sign_.empty() && seconds >= ElementGapLimit()) {
         EndSign();
@@ -171,6 +215,9 @@ void TimingClassifier::Silence(double seconds) {
 void TimingClassifier::Finish() {
     if (!settled_ && !held_.empty()) {
         Settle();
+    }
+    if (!doubtful_.empty()) {
+        EndDoubt();
     }
     EndSign();
     if (!spaceDue_) {
@@ -224,17 +271,21 @@ bool TimingClassifier::ShouldSettle() const {
 // Learns from everything held back at once, then reads it in order.
 void TimingClassifier::Settle() {
     settled_ = true;
-    for (const Held& run : held_) {
+    LearnAndRead(std::exchange(held_, {}));
+}
+
+void TimingClassifier::LearnAndRead(const std::vector<Held>& runs) {
+    for (const Held& run : runs) {
         Remember(run.mark ? marks_ : gaps_, run.seconds, run.mark ? kRecentMarks : kRecentGaps);
     }
     Learn();
     LearnGaps();
-    for (const Held& run : held_) {
+    for (const Held& run : runs) {
         if (!run.mark && run.seconds >= ElementGapLimit()) {
             Remember(longGaps_, run.seconds, kRecentGaps);
         }
     }
-    for (const Held& run : std::exchange(held_, {})) {
+    for (const Held& run : runs) {
         if (run.mark) {
             ReadMark(run.seconds);
         } else {

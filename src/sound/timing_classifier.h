@@ -19,6 +19,11 @@ namespace kirune {
 // Until the first dot and dash tell the unit apart from the dash (or a few marks have
 // passed), what is heard is held back and then read with what was learnt.
 //
+// A mark that fits neither dot nor dash is held too, with what follows it: if the next mark
+// fits, the odd one was noise and all is read as before; if four in a row do not (or three
+// before a word gap), the sender has changed speed, and the timing is learnt afresh from
+// them alone and reads them.
+//
 // Output is the Morse text: each sign and a space as soon as its trailing gap is longer
 // than an element gap, "/" as soon as the gap is a word gap (and its space with the next
 // sign), "/" at the end unless a word gap's is already there.
@@ -34,7 +39,9 @@ class TimingClassifier {
     void Finish();
 
     // Whether any mark was heard, so that Finish writes more than the final "/".
-    bool HeardMark() const { return wroteSign_ || !sign_.empty() || !held_.empty(); }
+    bool HeardMark() const {
+        return wroteSign_ || !sign_.empty() || !held_.empty() || !doubtful_.empty();
+    }
 
     // The shortest element, once known: the dot, or with heavy keying the gap inside a
     // sign; before, a guess on the short side from what is held.
@@ -52,8 +59,13 @@ class TimingClassifier {
     void Settle();
     void ReadMark(double seconds);
     void ReadGap(double seconds);
-    bool SpeedChanged() const;
+    bool Misfits(double seconds) const;
+    std::size_t MisfitMarks() const;
+    void ReadDoubtful();
     void Restart();
+    void EndDoubt();
+    void ReadRun(const Held& run);
+    void LearnAndRead(const std::vector<Held>& runs);
     void Learn();
     void LearnGaps();
     bool IsWeighted() const;
@@ -63,6 +75,9 @@ class TimingClassifier {
     bool ShouldSettle() const;
 
     std::vector<Held> held_;
+    // Runs since a mark that fit neither dot nor dash, held until the next mark that does
+    // (they were noise) or a few more that do not (the speed has changed).
+    std::vector<Held> doubtful_;
     bool settled_ = false;
     std::deque<double> marks_;
     std::deque<double> gaps_;

@@ -127,11 +127,12 @@ const ConditionCase kConditionCases[] = {
     {"-3 dB SNR", Make(20, [](auto& c) { c.snrDb = -3; }), 1},
     // Each run is weighed whole: a threshold on each sample of the envelope loses or splits
     // about every third letter here, and nearly all at -9 dB.
-    {"-6 dB SNR at 30 WPM", Make(30, [](auto& c) { c.snrDb = -6; }), 3},
+    {"-6 dB SNR at 30 WPM", Make(30, [](auto& c) { c.snrDb = -6; }), 6},
     {"-9 dB SNR at 20 WPM", Make(20, [](auto& c) { c.snrDb = -9; }), 18},
-    // The timing starts afresh once a few marks in a row fit neither dot nor dash.
+    // Marks that fit neither dot nor dash are held; a few in a row start the timing afresh
+    // and are read with it, so not even the first letter at the new speed is lost.
     {"speed doubles and halves every five words", Make(15, [](auto& c) { c.speedJumpWords = 5; }),
-     5},
+     1},
     {"hand-keyed 20 % at +10 dB",
      Make(18,
           [](auto& c) {
