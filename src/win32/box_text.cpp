@@ -116,4 +116,20 @@ void ReplaceBoxText(HWND box, std::wstring_view text) {
     ReplaceSelection(box, text);
 }
 
+void RecutRows(HWND box) {
+    const std::wstring old = RawText(box);
+    const std::wstring rows = InRows(box, WithoutSoftBreaks(old));
+    if (rows == old) {
+        return;
+    }
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageW(box, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    const auto moved = [&](DWORD place) {
+        return static_cast<int>(RowsPosition(rows, PlainPosition(old, place)));
+    };
+    SetWindowTextW(box, rows.c_str());
+    Edit_SetSel(box, moved(start), moved(end));
+}
+
 }  // namespace kirune::win32

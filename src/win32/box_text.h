@@ -18,4 +18,8 @@ std::wstring BoxText(HWND box);
 // Replaces the box's whole text as one step that Ctrl+Z takes back.
 void ReplaceBoxText(HWND box, std::wstring_view text);
 
+// Cuts the box's text into rows again, for its width and font now (after a change of dpi),
+// keeping the selection on the same characters. Ctrl+Z then has nothing to take back.
+void RecutRows(HWND box);
+
 }  // namespace kirune::win32

@@ -309,6 +309,9 @@ void TfrmMain::OnDpiChanged(int dpi, const RECT& suggested) {
     SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                  suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
     Lay(dpi);
+    for (const ControlId box : {kHiraganaBox, kMorseBox}) {
+        RecutRows(Control(box));
+    }
 }
 
 void TfrmMain::OnActivate(HWND, UINT state, HWND, BOOL minimized) {

@@ -111,4 +111,26 @@ std::wstring WithoutSoftBreaks(std::wstring text) {
     return text;
 }
 
+std::size_t PlainPosition(std::wstring_view rows, std::size_t position) {
+    std::size_t removed = 0;
+    for (std::size_t at = rows.find(kSoftBreak); at < position;
+         at = rows.find(kSoftBreak, at + kSoftBreak.size())) {
+        if (position < at + kSoftBreak.size()) {
+            return at - removed;
+        }
+        removed += kSoftBreak.size();
+    }
+    return position - removed;
+}
+
+std::size_t RowsPosition(std::wstring_view rows, std::size_t position) {
+    std::size_t added = 0;
+    for (std::size_t at = rows.find(kSoftBreak);
+         at != std::wstring_view::npos && at - added < position;
+         at = rows.find(kSoftBreak, at + kSoftBreak.size())) {
+        added += kSoftBreak.size();
+    }
+    return position + added;
+}
+
 }  // namespace kirune::win32

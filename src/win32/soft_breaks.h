@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,5 +22,13 @@ std::wstring WithSoftBreaks(std::wstring_view text, int lineWidth, std::span<con
 
 // `text` without its soft breaks.
 std::wstring WithoutSoftBreaks(std::wstring text);
+
+// Where the place `position` of `rows` (a text with soft breaks) falls once they are taken
+// out; a place inside a soft break falls where it starts.
+std::size_t PlainPosition(std::wstring_view rows, std::size_t position);
+
+// Where the place `position` of a text without soft breaks falls in `rows`, the same text
+// with them; a place where a row ends stays at the end of that row.
+std::size_t RowsPosition(std::wstring_view rows, std::size_t position);
 
 }  // namespace kirune::win32

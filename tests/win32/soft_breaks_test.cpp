@@ -56,8 +56,28 @@ TEST(SoftBreaks, ReadingTakesOutOnlySoftBreaks) {
     EXPECT_EQ(WithoutSoftBreaks(L"no breaks"), L"no breaks");
 }
 
-// Random Morse and kana, with line breaks, in boxes of many widths: the text comes back
-// whole, and every row fits unless it is a single character.
+// "ab cdef" in rows "ab ", "cd" and "ef".
+TEST(SoftBreaks, PlacesMoveBetweenTheTextAndItsRows) {
+    const std::wstring rows = L"ab \r\r\ncd\r\r\nef";
+    const struct {
+        std::size_t inRows;
+        std::size_t inText;
+    } places[] = {{0, 0}, {2, 2}, {3, 3},  {4, 3},  {5, 3}, {6, 3},
+                  {7, 4}, {8, 5}, {11, 5}, {12, 6}, {13, 7}};
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.inRows);
+        EXPECT_EQ(PlainPosition(rows, place.inRows), place.inText);
+    }
+    // A place between two rows stays at the end of the first.
+    const std::size_t backInRows[] = {0, 1, 2, 3, 7, 8, 12, 13};
+    for (std::size_t inText = 0; inText < std::size(backInRows); ++inText) {
+        SCOPED_TRACE(inText);
+        EXPECT_EQ(RowsPosition(rows, inText), backInRows[inText]);
+    }
+}
+
+// Random Morse and kana, with line breaks, in boxes of many widths: the text and every place
+// in it come back whole, and every row fits unless it is a single character.
 TEST(SoftBreaks, RowsFitAndReadBackAsTheText) {
     const std::vector<int> widths = TestWidths();
     const std::wstring alphabet = L".-- /あいう\r\nW";
@@ -71,6 +91,9 @@ TEST(SoftBreaks, RowsFitAndReadBackAsTheText) {
         const int lineWidth = 1 + static_cast<int>(random() % 40);
         const std::wstring rows = WithSoftBreaks(cleaned, lineWidth, widths);
         ASSERT_EQ(WithoutSoftBreaks(rows), cleaned);
+        for (std::size_t place = 0; place <= cleaned.size(); ++place) {
+            ASSERT_EQ(PlainPosition(rows, RowsPosition(rows, place)), place);
+        }
 
         std::size_t start = 0;
         while (start <= rows.size()) {

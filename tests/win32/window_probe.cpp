@@ -9,6 +9,9 @@
 //   window_probe hold-clipboard     opens the clipboard, says "held", keeps it open until
 //                                   standard input ends
 //   window_probe input-method       opens a box's IME as the window does and reads it back
+//   window_probe change-dpi TITLE FROM TO
+//                                   tells the window it has moved from a monitor of FROM dpi
+//                                   to one of TO dpi
 //   window_probe time-commands TITLE KANA
 //                                   fills the hiragana box with KANA random kana, then times
 //                                   Encode and Decode from the click to the result in the box
@@ -229,6 +232,32 @@ int CheckInputMethod() {
     return 0;
 }
 
+// Tells the window that it has moved from a monitor of `from` dpi to one of `dpi`, as
+// Windows does, with the window's size scaled to match. The suggested rectangle must be in the
+// window's own process, where the probe writes it.
+int ChangeDpi(const std::wstring& title, int from, int dpi) {
+    HWND window = FindTopWindow(nullptr, title);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    HANDLE target = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, process);
+    if (window == nullptr || target == nullptr) {
+        Print("{\"changed\": false}");
+        return 1;
+    }
+    RECT frame;
+    GetWindowRect(window, &frame);
+    const RECT suggested{frame.left, frame.top,
+                         frame.left + MulDiv(frame.right - frame.left, dpi, from),
+                         frame.top + MulDiv(frame.bottom - frame.top, dpi, from)};
+    void* remote = VirtualAllocEx(target, nullptr, sizeof suggested, MEM_COMMIT, PAGE_READWRITE);
+    WriteProcessMemory(target, remote, &suggested, sizeof suggested, nullptr);
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(remote));
+    VirtualFreeEx(target, remote, 0, MEM_RELEASE);
+    CloseHandle(target);
+    Print("{\"changed\": true}");
+    return 0;
+}
+
 LRESULT TextLength(HWND box) {
     return SendMessageW(box, WM_GETTEXTLENGTH, 0, 0);
 }
@@ -301,12 +330,15 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"input-method") {
         return CheckInputMethod();
     }
+    if (command == L"change-dpi" && argc > 4) {
+        return ChangeDpi(title, _wtoi(argv[3]), _wtoi(argv[4]));
+    }
     if (command == L"time-commands" && argc > 3) {
         return TimeCommands(title, static_cast<std::size_t>(_wtoi(argv[3])));
     }
     std::fputs(
         "usage: window_probe controls|error-box TITLE | clipboard | hold-clipboard | "
-        "input-method\n",
+        "input-method | change-dpi TITLE FROM TO | time-commands TITLE KANA\n",
         stderr);
     return 2;
 }

@@ -164,6 +164,23 @@ class Window(unittest.TestCase):
         self.desktop.key("alt+h", "ctrl+a", "ctrl+c")
         wait_for("the box's copy", self.probe.clipboard, lambda seen: seen["text"] == hiragana)
 
+    def test_a_move_to_another_dpi_scales_the_window_and_cuts_the_rows_again(self):
+        hiragana = "あいうえおかきくけこ、さしすせそ。" * 40
+        self.paste_into("alt+h", hiragana)
+        self.desktop.key("alt+e")
+        morse = wait_for("the Morse text", lambda: self.text_of(MORSE_BOX),
+                         lambda text: len(text) > len(hiragana))
+        self.addCleanup(self.probe.lines, "change-dpi", TITLE, "144", "120")
+        self.probe.lines("change-dpi", TITLE, "120", "144")
+        # 489 × 144 / 120 pixels wide, as the Copy button's row at 120 dpi is 489.
+        seen = wait_for("the controls at 144 dpi", self.controls,
+                        lambda seen: abs(seen["controls"][COPY_BUTTON]["rect"][2] - 587) <= 1)
+        for box, text in ((HIRAGANA_BOX, hiragana), (MORSE_BOX, morse)):
+            with self.subTest(id=box):
+                self.assertEqual(seen["controls"][box]["text"], text)
+                self.assertEqual(seen["controls"][box]["rows"],
+                                 seen["controls"][box]["line_feeds"] + 1)
+
     def test_accelerators_leave_the_focus_where_it_is(self):
         self.paste_into("alt+h", "かな")
         self.desktop.key("alt+e")
