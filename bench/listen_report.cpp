@@ -77,6 +77,13 @@ const std::vector<Row>& Rows() {
          With(At(20, 99), [](auto& c) { c.carrierOffsetHz = 40; })},
         {"carrier 150 Hz away 8 dB louder",
          With(At(20, 99), [](auto& c) { c.carrierOffsetHz = -150; })},
+        {"carrier 40 Hz away 8 dB louder, 0 dB",
+         With(At(20, 0), [](auto& c) { c.carrierOffsetHz = 40; })},
+        {"carrier 40 Hz away 8 dB louder, 0 dB, 20/8", With(At(20, 0),
+                                                            [](auto& c) {
+                                                                c.carrierOffsetHz = 40;
+                                                                c.farnsworth = 8;
+                                                            })},
         {"6 dB weaker Morse 250 Hz away, together",
          With(At(20, 99), [](auto& c) { c.secondOffsetHz = 250; })},
         {"6 dB weaker Morse 250 Hz away, 3 s first", With(At(20, 99),

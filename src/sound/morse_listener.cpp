@@ -63,7 +63,9 @@ void MorseListener::Finish() {
     }
     if (listening_) {
         // Silence as long as the filters remember, so that a sound that stops inside a
-        // mark still ends it.
+        // mark still ends it. The notch stops with the sound: taking a carrier away from
+        // silence would leave it standing as a mark.
+        detector_.SetCarrierOffset(0.0);
         const std::vector<float> silence(std::size_t((detector_.Window() + 0.1) * sampleRate_) + 1,
                                          0.0f);
         Listen(silence);

@@ -16,6 +16,11 @@ constexpr double kCarrierReach = 150.0;
 // this long (a word gap, even at 5 WPM).
 constexpr double kFloorSeconds = 3.0;
 constexpr std::size_t kFloorBlock = 8;
+// A keyed tone's least is its noise, far below its power, and even fast keying leaves
+// frames at a third of it; a carrier's stays near its power, and its window's main lobe
+// spreads it over this many bins on either side.
+constexpr float kSteadyShare = 0.7f;
+constexpr std::size_t kLobeBins = 2;
 // Frames are a power of two long, so that a bin is about this wide.
 constexpr double kBinWidth = 7.0;
 // Smoothing of each bin's power per frame (frames start 50 to 100 ms apart).
@@ -57,6 +62,7 @@ ToneSearch::ToneSearch(double sampleRate)
       work_(frameSize_),
       power_(frameSize_ / 2, 0.0f),
       keyed_(frameSize_ / 2, 0.0f),
+      least_(frameSize_ / 2, 0.0f),
       floorBlocks_(std::size_t(std::ceil(kFloorSeconds * binWidth_ * 2.0 / kFloorBlock))),
       blockLeast_((floorBlocks_ + 1) * (lastBin_ - firstBin_ + 3), 0.0f) {
     for (std::size_t i = 0; i < frameSize_; ++i) {
@@ -184,7 +190,22 @@ void ToneSearch::FindKeyedPower(std::size_t bins, std::size_t blocks) {
         for (std::size_t block = 1; block < blocks; ++block) {
             least = std::min(least, blockLeast_[block * bins + bin + 1 - firstBin_]);
         }
+        least_[bin] = least;
         keyed_[bin] = std::max(0.0f, power_[bin] - least);
+    }
+    // A bin that never fell far below its power in the last few seconds holds a steady
+    // tone, whatever its noise does: noise on a strong carrier sways its power by more than
+    // a keyed tone holds. So do the bins of its main lobe where it outweighs all else.
+    for (std::size_t bin = firstBin_; bin <= lastBin_; ++bin) {
+        for (std::size_t near = bin - kLobeBins; near <= bin + kLobeBins; ++near) {
+            const bool steady = near >= firstBin_ - 1 && near <= lastBin_ + 1 &&
+                                least_[near] > kSteadyShare * power_[near] &&
+                                least_[near] >= kSteadyShare * power_[bin];
+            if (steady) {
+                keyed_[bin] = 0.0f;
+                break;
+            }
+        }
     }
 }
 

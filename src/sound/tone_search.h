@@ -58,6 +58,7 @@ class ToneSearch {
     std::vector<std::complex<float>> work_;
     std::vector<float> power_;
     std::vector<float> keyed_;
+    std::vector<float> least_;
     std::size_t floorBlocks_;
     std::vector<float> blockLeast_;
     std::vector<float> sorted_;

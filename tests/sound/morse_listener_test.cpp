@@ -108,6 +108,17 @@ const ConditionCase kConditionCases[] = {
      1},
     {"steady carrier 40 Hz above, 8 dB louder", Make(20, [](auto& c) { c.carrierOffsetHz = 40; }),
      1},
+    // Noise sways a strong carrier's power in the spectrum as much as keying would, and the
+    // long gaps of slow spacing leave the keyed tone's bin quiet: the carrier must not take
+    // over.
+    {"steady carrier 40 Hz above, 8 dB louder, at 0 dB with Farnsworth 20/8",
+     Make(20,
+          [](auto& c) {
+              c.carrierOffsetHz = 40;
+              c.snrDb = 0;
+              c.farnsworth = 8;
+          }),
+     1},
     {"steady carrier 40 Hz below, 8 dB louder, at +10 dB",
      Make(20,
           [](auto& c) {
