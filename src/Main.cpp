@@ -10,9 +10,6 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
-#include "clipboard/format.h"
-#include "conversion/conversion.h"
-#include "conversion/wabun.h"
 #include "qt/audio/sound_input.h"
 #include "qt/audio/sound_output.h"
 #include "qt/desktop/box_text.h"
@@ -112,9 +109,8 @@ QWidget* NewScrolledCanvas(QWidget* window, QSize size) {
 }  // namespace
 
 TOperations TOperations::Real() {
-    return {EncodeKana,    DecodeMorse,    FormatForClipboard,
-            EncodeWabun,   DecodeWabun,    &platform::SystemClipboard(),
-            ChooseWavPath, ChooseSoundPath};
+    return {window::Conversions::Real(), &platform::SystemClipboard(), ChooseWavPath,
+            ChooseSoundPath};
 }
 
 TfrmMain::TfrmMain(const TOperations& operations, QWidget* parent)
@@ -122,9 +118,7 @@ TfrmMain::TfrmMain(const TOperations& operations, QWidget* parent)
       operations_(operations),
       sound_(new platform::SoundOutput(this)),
       listening_(new platform::SoundInput(this)),
-      presenter_(*this, *this,
-                 {operations.encode, operations.decode, operations.formatForClipboard,
-                  operations.encodeWabun, operations.decodeWabun}) {
+      presenter_(*this, *this, operations.conversions) {
     const platform::DesignScale scale(logicalDpiY());
     setWindowTitle(QStringLiteral("Kirune - Tonsumi"));
     setFont(WindowFont(scale));

@@ -19,14 +19,10 @@ class SoundOutput;
 class TextBox;
 }  // namespace platform
 
-// What the three commands do with a text (Encode and Decode also in Wabun code), and where
-// the copy goes. The program uses the real ones; a test can put in one that fails.
+// What the three commands do with a text, where the copy goes, and the files asked of the
+// user. The program uses the real ones; a test can put in one that fails.
 struct TOperations {
-    SjisText (*encode)(const SjisText& hiragana);
-    SjisText (*decode)(const SjisText& morse);
-    SjisText (*formatForClipboard)(const SjisText& morse);
-    SjisText (*encodeWabun)(const SjisText& text);
-    SjisText (*decodeWabun)(const SjisText& morse);
+    window::Conversions conversions;
     platform::Clipboard* clipboard;
     // The WAV file to write, asked of the user; empty when they cancel.
     QString (*chooseWavPath)(QWidget* parent);

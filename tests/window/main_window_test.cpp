@@ -525,13 +525,13 @@ class MainWindowTest : public QObject {
         TOperations refusing = TOperations::Real();
         refusing.clipboard = &refusingClipboard;
         TOperations encodeFails = TOperations::Real();
-        encodeFails.encode = OutOfMemory;
+        encodeFails.conversions.encode = OutOfMemory;
         TOperations decodeFails = TOperations::Real();
-        decodeFails.decode = OutOfMemory;
+        decodeFails.conversions.decode = OutOfMemory;
         TOperations formatFails = TOperations::Real();
-        formatFails.formatForClipboard = OutOfMemory;
+        formatFails.conversions.formatForClipboard = OutOfMemory;
         TOperations foreign = TOperations::Real();
-        foreign.encode = ForeignFailure;
+        foreign.conversions.encode = ForeignFailure;
         QTest::newRow("clipboard held elsewhere")
             << refusing << "btnOptimumCopy"
             << QStringLiteral("クリップボードを開くことができません.");
