@@ -97,6 +97,8 @@ const std::vector<Row>& Rows() {
         {"-6 dB 20 WPM", At(20, -6)},
         {"-6 dB 30 WPM", At(30, -6)},
         {"-9 dB 20 WPM", At(20, -9)},
+        {"-7 dB 20/8 Farnsworth", With(At(20, -7), [](auto& c) { c.farnsworth = 8; })},
+        {"-5 dB 20/5 Farnsworth", With(At(20, -5), [](auto& c) { c.farnsworth = 5; })},
     };
     return rows;
 }

@@ -44,6 +44,11 @@ constexpr double kTraceEvery = 0.5;
 // noise must outweigh two changes to pass for a mark or to split one. Found by measuring:
 // much more and the gap inside a sign, which the detector's ramps leave shallow, is lost.
 constexpr double kChangeCost = 0.6;
+// After a gap longer than a sign gap, a mark costs this much more: Farnsworth spacing
+// stretches the gaps where noise alone can rise, while a real dot's evidence is many
+// times this even at -9 dB.
+constexpr double kLongGapCost = 2.0;
+constexpr double kLongGapUnits = 4.0;
 // One look at the envelope (a detector window) never counts for more than this: the
 // tone's level against the noise is taken as at most 10 : 1, so that a clean sound with no
 // noise gives finite evidence and a burst of interference cannot outweigh a whole run.
@@ -89,6 +94,7 @@ KeyingSlicer::KeyingSlicer(double envelopeRate)
     markJump_.assign(size, 0);
     spaceJump_.assign(size, 0);
     evidence_.assign(size, 0.0);
+    spaceStart_.assign(size, 0);
     SetUnit(kFirstUnit, kFirstUnit);
 }
 
@@ -96,6 +102,7 @@ void KeyingSlicer::SetUnit(double seconds, double window) {
     seconds = std::min(seconds, kLongestUnit);
     shortestRun_ = Samples(kShortestRun * seconds, rate_);
     lag_ = Samples(kLag * seconds, rate_);
+    longGap_ = Samples(kLongGapUnits * seconds, rate_);
     traceEvery_ = Samples(kTraceEvery * seconds, rate_);
     looks_ = std::max(1.0, window * rate_);
     summed_ = std::min(shortestRun_, now_);
@@ -205,7 +212,10 @@ void KeyingSlicer::Step(double evidence) {
     const double spaceThen = before ? 0.0 : spaceScore_[At(t - back)];
     const double markThen = before ? kNever : markScore_[At(t - back)];
     const auto jump = std::uint16_t(back);
-    const double toMark = reaches ? spaceThen - kChangeCost + windowEvidence_ : kNever;
+    // How long the gap before a mark starting now has lasted, on the best path into it.
+    const std::size_t gap = before ? 0 : t - back + 1 - spaceStart_[At(t - back)];
+    const double markCost = kChangeCost + (gap >= longGap_ ? kLongGapCost : 0.0);
+    const double toMark = reaches ? spaceThen - markCost + windowEvidence_ : kNever;
     const double toSpace = reaches ? markThen - kChangeCost : kNever;
     const bool markChanges = toMark > markBefore + evidence;
     const bool spaceChanges = toSpace > spaceBefore;
@@ -213,6 +223,7 @@ void KeyingSlicer::Step(double evidence) {
     markJump_[At(t)] = markChanges ? jump : 0;
     spaceScore_[At(t)] = spaceChanges ? toSpace : spaceBefore;
     spaceJump_[At(t)] = spaceChanges ? jump : 0;
+    spaceStart_[At(t)] = spaceChanges ? t + 1 - back : (t > 0 ? spaceStart_[At(t - 1)] : 0);
     ++now_;
     if (At(now_) == 0) {
         // Adding and taking away for hours leaves rounding behind; start the sum afresh.

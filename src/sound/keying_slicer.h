@@ -92,6 +92,9 @@ class KeyingSlicer {
     std::vector<std::uint16_t> markJump_;
     std::vector<std::uint16_t> spaceJump_;
     std::vector<double> evidence_;
+    // Where the gap of the best path ending in a gap began.
+    std::vector<std::size_t> spaceStart_;
+    std::size_t longGap_ = 1;
     double windowEvidence_ = 0;
     std::size_t summed_ = 0;
     std::vector<std::pair<std::size_t, bool>> changes_;

@@ -140,6 +140,15 @@ const ConditionCase kConditionCases[] = {
     // about every third letter here, and nearly all at -9 dB.
     {"-6 dB SNR at 30 WPM", Make(30, [](auto& c) { c.snrDb = -6; }), 6},
     {"-9 dB SNR at 20 WPM", Make(20, [](auto& c) { c.snrDb = -9; }), 18},
+    // The long gaps of slow spacing give noise time to rise: a mark after one must weigh
+    // more (a third of the letters gained extra dots without).
+    {"-5 dB SNR at Farnsworth 20/5",
+     Make(20,
+          [](auto& c) {
+              c.snrDb = -5;
+              c.farnsworth = 5;
+          }),
+     10},
     // Marks that fit neither dot nor dash are held; a few in a row start the timing afresh
     // and are read with it, so not even the first letter at the new speed is lost.
     {"speed doubles and halves every five words", Make(15, [](auto& c) { c.speedJumpWords = 5; }),
