@@ -21,6 +21,9 @@ constexpr std::size_t kFloorBlock = 8;
 // spreads it over this many bins on either side.
 constexpr float kSteadyShare = 0.7f;
 constexpr std::size_t kLobeBins = 2;
+// Fast keying can hold a tone for a second without a silent frame: until this many frames
+// (about a second) no bin is judged steady.
+constexpr std::size_t kSteadyFrames = 16;
 // Frames are a power of two long, so that a bin is about this wide.
 constexpr double kBinWidth = 7.0;
 // Smoothing of each bin's power per frame (frames start 50 to 100 ms apart).
@@ -115,6 +118,9 @@ void ToneSearch::AnalyseFrame() {
     }
     ++frames_;
     FindKeyedPower(bins, std::min(block, floorBlocks_) + 1);
+    if (frames_ >= kSteadyFrames) {
+        RejectSteady();
+    }
 
     // The noise is judged by the whole power: taking each bin's least away spreads noise
     // bins wider, and one of them would pass for a tone.
@@ -193,6 +199,9 @@ void ToneSearch::FindKeyedPower(std::size_t bins, std::size_t blocks) {
         least_[bin] = least;
         keyed_[bin] = std::max(0.0f, power_[bin] - least);
     }
+}
+
+void ToneSearch::RejectSteady() {
     // A bin that never fell far below its power in the last few seconds holds a steady
     // tone, whatever its noise does: noise on a strong carrier sways its power by more than
     // a keyed tone holds. So do the bins of its main lobe where it outweighs all else.

@@ -44,6 +44,7 @@ class ToneSearch {
     void AnalyseFrame();
     double PeakFrequency(std::size_t bin) const;
     void FindKeyedPower(std::size_t bins, std::size_t blocks);
+    void RejectSteady();
     void FindCarrier(float median);
     std::size_t StrongestBin(std::size_t first, std::size_t last) const;
 

@@ -208,6 +208,9 @@ const StartCase kStartCases[] = {
     {"one-letter first word at once", "- / .- -. .- / ..-. ..- /", 0, 25},
     {"two-letter first word after half a second", ". .. / -- --- .-. ... . /", 0.5, 20},
     {"dashes from the first sample at 12 WPM", "--- -- / ... --- ... /", 0, 12},
+    // Keyed this fast the tone is never silent for a whole frame in its first second, and
+    // must not pass for a steady carrier.
+    {"40 WPM from the first sample", ".-- ..-. --.- -... -.. -.- / .... --.. --- .- /", 0, 40},
 };
 
 class StartTest : public testing::TestWithParam<StartCase> {};
