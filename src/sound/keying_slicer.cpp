@@ -165,9 +165,6 @@ double KeyingSlicer::CurrentRunSeconds() const {
 // distribution, each with the levels learnt.
 double KeyingSlicer::Evidence(float value) const {
     const double most = 0.5 * kBestContrast * kBestContrast;
-    if (!toneHeard_) {
-        return -most / looks_;
-    }
     // The steady levels judge once they show a tone over the noise. Until then, or while
     // they remember a start that was not yet clean (a carrier being notched out), the quick
     // ones do. The steady tone level lags a fade, and a faded mark would weigh as a gap:

@@ -225,6 +225,17 @@ TEST_P(StartTest, KeepsTheFirstLetters) {
 
 INSTANTIATE_TEST_SUITE_P(Decoder, StartTest, testing::ValuesIn(kStartCases), test::CaseName{});
 
+// Slow spacing from the first sample: a first dot alone is all that the first second holds,
+// so nothing primes the levels and the dot is taken for noise; the letters after it are read.
+TEST(MorseListenerTest, SlowSpacingFromTheFirstSampleLosesAtMostTheFirstDot) {
+    const std::string sent = ". .--. .. -.. . .-.. / ...- .. --- / ..-. /";
+    SoundConditions c;
+    c.farnsworth = 5;
+    c.leadIn = 0;
+    const std::string heard = Decode(test::MakeTestSound(sent, c), c.sampleRate);
+    EXPECT_LE(test::LetterErrors(sent, heard), 1u) << heard;
+}
+
 // A sudden change of speed by two thirds costs at most the sign or two heard while the
 // timing learns it.
 TEST(MorseListenerTest, FollowsAChangeOfSpeed) {
