@@ -25,7 +25,6 @@ _spec = importlib.util.spec_from_file_location(
     "win32_sound_test", os.path.join(os.path.dirname(os.path.abspath(__file__)), "sound_test.py"))
 window_sound_test = importlib.util.module_from_spec(_spec)
 _spec.loader.exec_module(window_sound_test)
-MICROPHONE = window_sound_test.MICROPHONE
 write_keyed_wav = window_sound_test.write_keyed_wav
 
 KIRUNE_CLI = None
@@ -58,10 +57,7 @@ class Sound(unittest.TestCase):
     def setUpClass(cls):
         build = os.path.dirname(os.path.abspath(KIRUNE_CLI))
         cls.desktop = wine.WineDesktop(os.path.join(build, "wine-cli-sound"))
-        cls.server = sound.SoundServer(cls.desktop)
-        cls.desktop.run("pactl", "load-module", "module-remap-source",
-                        f"master={sound.SINK}.monitor", f"source_name={MICROPHONE}")
-        cls.desktop.run("pactl", "set-default-source", MICROPHONE)
+        cls.server = window_sound_test.start_sound_with_microphone(cls.desktop)
         cls.files = 0
 
     @classmethod

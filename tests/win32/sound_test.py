@@ -40,6 +40,16 @@ def signs(morse):
     return [token for token in morse.split() if token != "/"]
 
 
+def start_sound_with_microphone(desktop):
+    """A PulseAudio of the desktop's own whose null sink's monitor, remapped into an ordinary
+    source, is the default microphone: what is played into the sink is heard there."""
+    server = sound.SoundServer(desktop)
+    desktop.run("pactl", "load-module", "module-remap-source", f"master={sound.SINK}.monitor",
+                f"source_name={MICROPHONE}")
+    desktop.run("pactl", "set-default-source", MICROPHONE)
+    return server
+
+
 def write_keyed_wav(path, morse, wpm=20, frequency=700, rate=sound.RATE):
     """Morse text as a keyed tone with 5 ms raised-cosine edges, after a second of silence
     (what a recording stream hears first may never reach the program) and followed by half
@@ -78,11 +88,7 @@ class Sound(unittest.TestCase):
     def setUpClass(cls):
         build = os.path.dirname(os.path.abspath(PROBE))
         cls.desktop = wine.WineDesktop(os.path.join(build, "wine-sound"))
-        cls.server = sound.SoundServer(cls.desktop)
-        # The null sink's monitor, remapped into an ordinary source, is the microphone.
-        cls.desktop.run("pactl", "load-module", "module-remap-source",
-                        f"master={sound.SINK}.monitor", f"source_name={MICROPHONE}")
-        cls.desktop.run("pactl", "set-default-source", MICROPHONE)
+        cls.server = start_sound_with_microphone(cls.desktop)
         cls.probe = wine.Probe(cls.desktop, PROBE)
         cls.kirune = wine.Kirune(cls.desktop, KIRUNE, cls.probe)
         cls.recordings = 0
