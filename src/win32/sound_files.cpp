@@ -15,23 +15,6 @@ namespace kirune::win32 {
 
 namespace {
 
-std::string Utf8(std::wstring_view text) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                         nullptr, 0, nullptr, nullptr);
-    std::string utf8(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(), size,
-                        nullptr, nullptr);
-    return utf8;
-}
-
-std::wstring Utf16(std::string_view text) {
-    const int size =
-        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring utf16(static_cast<std::size_t>(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf16.data(), size);
-    return utf16;
-}
-
 void ShowErrorBox(HWND owner, const std::wstring& message) {
     MessageBoxW(owner, FromSjis(WithFullStop(ToSjis(message))).c_str(), L"Kirune",
                 MB_OK | MB_ICONERROR);

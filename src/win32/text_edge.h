@@ -14,4 +14,8 @@ namespace kirune::win32 {
 SjisText ToSjis(std::wstring_view text);
 std::wstring FromSjis(std::string_view text);
 
+// UTF-8, in which file names and the sound files' messages travel, and back.
+std::string Utf8(std::wstring_view text);
+std::wstring Utf16(std::string_view text);
+
 }  // namespace kirune::win32

@@ -26,26 +26,15 @@
 #include "win32/clipboard.h"
 #include "win32/input_method.h"
 #include "win32/soft_breaks.h"
+#include "win32/text_edge.h"
 #include "win32/windows_api.h"
 
 namespace {
 
-std::string Utf8(std::wstring_view text) {
-    if (text.empty()) {
-        return {};
-    }
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                         nullptr, 0, nullptr, nullptr);
-    std::string utf8(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(), size,
-                        nullptr, nullptr);
-    return utf8;
-}
-
 // A JSON string: the text as UTF-8, with what JSON escapes escaped (CR and LF among them).
 std::string Json(std::wstring_view text) {
     std::string out = "\"";
-    for (const char c : Utf8(text)) {
+    for (const char c : kirune::win32::Utf8(text)) {
         const auto byte = static_cast<unsigned char>(c);
         if (c == '"' || c == '\\') {
             out += '\\';
