@@ -173,8 +173,21 @@ HWND OwnWindow() {
     return window;
 }
 
+// wine's clipboard manager opens the clipboard for a moment whenever the X selection changes
+// hands, so a first try can find it busy.
+bool OpenClipboardWithin(HWND owner, DWORD milliseconds) {
+    const DWORD start = GetTickCount();
+    while (!OpenClipboard(owner)) {
+        if (GetTickCount() - start > milliseconds) {
+            return false;
+        }
+        Sleep(20);
+    }
+    return true;
+}
+
 int PrintClipboard() {
-    if (!OpenClipboard(OwnWindow())) {
+    if (!OpenClipboardWithin(OwnWindow(), 2000)) {
         Print("{\"open\": false}");
         return 1;
     }
@@ -190,7 +203,7 @@ int PrintClipboard() {
 }
 
 int HoldClipboard() {
-    if (!OpenClipboard(OwnWindow())) {
+    if (!OpenClipboardWithin(OwnWindow(), 60000)) {
         Print("{\"held\": false}");
         return 1;
     }
