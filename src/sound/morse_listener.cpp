@@ -16,11 +16,29 @@ constexpr double kLongestWait = 3.0;
 // Once the tone is found, listening waits until this much sound is heard: enough for a
 // gap after the longest first mark, so that the levels can be learnt from both.
 constexpr double kLeastWait = 1.0;
+// While no timing shows in what waited, it is looked for again this much later.
+constexpr double kTryAgain = 0.5;
 constexpr float kLoudest = 1000.0f;
 // The dots of 40 WPM keyed 20 % short, and of 5 WPM keyed 20 % long: a unit learnt from
 // noise outside these would tune the detector to hear more noise.
 constexpr double kShortestUnit = 0.024;
 constexpr double kLongestUnit = 0.29;
+// The dots the first seconds are read with to learn their timing, until one fits (those
+// of 40, 20 and 10 WPM), and how far the dot learnt may be from the one read with.
+constexpr double kFirstDots[] = {0.03, 0.06, 0.12};
+constexpr double kSameDot = 0.2;
+
+// Gaps before the first mark are silence, not gaps between signs.
+void ReadRuns(const std::vector<KeyRun>& runs, TimingClassifier& timing, bool& heardMark) {
+    for (const KeyRun& run : runs) {
+        if (run.mark) {
+            timing.Mark(run.seconds);
+            heardMark = true;
+        } else if (heardMark) {
+            timing.Gap(run.seconds);
+        }
+    }
+}
 
 }  // namespace
 
@@ -59,6 +77,7 @@ void MorseListener::Process(std::span<const float> input) {
 
 void MorseListener::Finish() {
     if (!listening_ && search_.Tone()) {
+        LearnFirstSound();
         StartListening();
     }
     if (listening_) {
@@ -87,6 +106,15 @@ void MorseListener::Keep(std::span<const float> samples) {
     }
 }
 
+// The detector's window and the slicer follow the dot the timing has learnt.
+void MorseListener::Tune(const TimingClassifier& timing) {
+    if (const auto learnt = timing.Unit()) {
+        const double unit = std::clamp(*learnt, kShortestUnit, kLongestUnit);
+        detector_.SetWindow(kWindowPerUnit * unit);
+        slicer_.SetUnit(unit, detector_.Window());
+    }
+}
+
 void MorseListener::Retune() {
     const auto tone = search_.Tone();
     if (!tone) {
@@ -94,19 +122,23 @@ void MorseListener::Retune() {
     }
     detector_.SetTone(*tone);
     detector_.SetCarrierOffset(search_.Carrier() ? *search_.Carrier() - *tone : 0.0);
-    if (const auto learnt = timing_.Unit()) {
-        const double unit = std::clamp(*learnt, kShortestUnit, kLongestUnit);
-        detector_.SetWindow(kWindowPerUnit * unit);
-        slicer_.SetUnit(unit, detector_.Window());
-    }
+    // Until what is read has taught the timing, the timing the first seconds taught.
+    Tune(timing_.Settled() || !firstTiming_.Settled() ? timing_ : firstTiming_);
     if (search_.Takeovers() != takeovers_) {
         takeovers_ = search_.Takeovers();
         if (listening_) {
             ListenAfresh();
         }
     }
-    if (!listening_ && double(heard_.size()) >= kLeastWait * sampleRate_) {
-        StartListening();
+    const double heard = double(heard_.size()) / sampleRate_;
+    if (!listening_ && heard >= kLeastWait && heard >= nextTry_) {
+        // Deep in the noise a second may show no timing yet: more sound is waited for, up
+        // to the longest wait.
+        if (LearnFirstSound() || heard >= kLongestWait) {
+            StartListening();
+        } else {
+            nextTry_ = heard + kTryAgain;
+        }
     }
 }
 
@@ -125,6 +157,7 @@ void MorseListener::ListenAfresh() {
     detector_.SetCarrierOffset(search_.Carrier() ? *search_.Carrier() - tone : 0.0);
     slicer_ = KeyingSlicer(detector_.EnvelopeRate());
     heardMark_ = false;
+    LearnFirstSound();
     StartListening();
 }
 
@@ -132,19 +165,65 @@ std::string MorseListener::TakeText() {
     return std::exchange(carried_, {}) + timing_.TakeText();
 }
 
-// The levels are learnt from all that waited before it is read, so that a sound that
-// starts inside a mark keeps it.
+// The carrier and the timing are learnt from all that waited before it is read, so that
+// the first signs are read with a timing that fits them. Whether a timing was found.
+bool MorseListener::LearnFirstSound() {
+    ToneDetector probe = detector_;
+    envelope_.clear();
+    probe.Process(heard_, envelope_);
+    detector_.LearnCarrier(probe);
+    return LearnFirstTiming();
+}
+
+// The levels are learnt from all that waited before it is read, so that a sound that starts
+// inside a mark keeps it.
 void MorseListener::StartListening() {
     listening_ = true;
     ToneDetector probe = detector_;
     envelope_.clear();
     probe.Process(heard_, envelope_);
-    detector_.LearnCarrier(probe);
-    probe = detector_;
-    envelope_.clear();
-    probe.Process(heard_, envelope_);
     slicer_.Prime(envelope_);
     Listen(heard_);
+}
+
+// Reads what waited only to learn its timing: with a guess of the dot, then again with the
+// dot that reading learnt, until the dot learnt stays the one it was read with. The first
+// guess is short; the longer ones have longer windows, which hear deeper into the noise,
+// where a window tuned to a short dot hears no marks at all.
+bool MorseListener::LearnFirstTiming() {
+    for (const double guess : kFirstDots) {
+        const TimingClassifier first = ReadForTiming(guess);
+        if (!first.Settled()) {
+            continue;
+        }
+        const double dot = *first.Unit();
+        firstTiming_ = ReadForTiming(dot);
+        if (firstTiming_.Settled() && std::abs(std::log(*firstTiming_.Unit() / dot)) < kSameDot) {
+            Tune(firstTiming_);
+            return true;
+        }
+    }
+    firstTiming_ = TimingClassifier();
+    return false;
+}
+
+TimingClassifier MorseListener::ReadForTiming(double dot) const {
+    const double unit = std::clamp(dot, kShortestUnit, kLongestUnit);
+    ToneDetector detector = detector_;
+    detector.SetWindow(kWindowPerUnit * unit);
+    KeyingSlicer slicer(detector.EnvelopeRate());
+    slicer.SetUnit(unit, detector.Window());
+    std::vector<float> envelope;
+    detector.Process(heard_, envelope);
+    slicer.Prime(envelope);
+    std::vector<KeyRun> runs;
+    slicer.Process(envelope, runs);
+    slicer.Flush(runs);
+    TimingClassifier timing;
+    bool heardMark = false;
+    ReadRuns(runs, timing, heardMark);
+    timing.Finish();
+    return timing;
 }
 
 void MorseListener::Listen(std::span<const float> samples) {
@@ -159,14 +238,7 @@ void MorseListener::Listen(std::span<const float> samples) {
 }
 
 void MorseListener::Read(const std::vector<KeyRun>& runs) {
-    for (const KeyRun& run : runs) {
-        if (run.mark) {
-            timing_.Mark(run.seconds);
-            heardMark_ = true;
-        } else if (heardMark_) {
-            timing_.Gap(run.seconds);
-        }
-    }
+    ReadRuns(runs, timing_, heardMark_);
 }
 
 std::string DecodeMorseSound(std::span<const float> samples, double sampleRate) {

@@ -20,8 +20,9 @@ namespace kirune {
 // dot length) tunes the detector's window and the slicer in turn.
 //
 // Sound heard before the tone is found waits (up to a few seconds, at least one) and is
-// read once it is, so that the first signs are not lost. When a stronger signal takes the
-// tone search over, what it sent in the last seconds is read again at its tone.
+// read once it is, with the timing learnt from it first, so that the first signs are
+// neither lost nor read with a guess. When a stronger signal takes the tone search over,
+// what it sent in the last seconds is read again at its tone.
 class MorseListener {
   public:
     static constexpr double kLowestRate = 8000.0;
@@ -42,6 +43,10 @@ class MorseListener {
     void Read(const std::vector<KeyRun>& runs);
     void Keep(std::span<const float> samples);
     void Retune();
+    void Tune(const TimingClassifier& timing);
+    bool LearnFirstSound();
+    bool LearnFirstTiming();
+    TimingClassifier ReadForTiming(double dot) const;
     void StartListening();
     void ListenAfresh();
 
@@ -50,8 +55,10 @@ class MorseListener {
     ToneDetector detector_;
     KeyingSlicer slicer_;
     TimingClassifier timing_;
+    TimingClassifier firstTiming_;
     bool listening_ = false;
     bool heardMark_ = false;
+    double nextTry_ = 0;
     std::size_t framesSeen_ = 0;
     std::vector<float> clean_;
     std::size_t takeovers_ = 0;

@@ -46,6 +46,8 @@ class TimingClassifier {
     // The shortest element, once known: the dot, or with heavy keying the gap inside a
     // sign; before, a guess on the short side from what is held.
     std::optional<double> Unit() const;
+    // Whether the timing has been learnt from what was heard.
+    bool Settled() const { return settled_; }
 
     // The text written since the last call.
     std::string TakeText();

@@ -103,8 +103,8 @@ void ToneDetector::PushBaseband(double re, double im, std::vector<float>& envelo
     }
     // Until the window has filled, the sum covers only what was heard: an average over
     // silence that never was would make the first noise look quieter than it is.
-    pushed_ = std::min(pushed_ + 1, window_);
-    const double scale = 1.0 / double(pushed_ * dump_);
+    pushed_ = std::min(pushed_ + 1, ringRe_.size());
+    const double scale = 1.0 / double(std::min(pushed_, window_) * dump_);
     envelope.push_back(float(std::sqrt(sumRe_ * sumRe_ + sumIm_ * sumIm_) * scale));
 }
 

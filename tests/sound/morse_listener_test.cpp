@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <random>
 #include <string>
@@ -224,6 +225,20 @@ TEST_P(StartTest, KeepsTheFirstLetters) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Decoder, StartTest, testing::ValuesIn(kStartCases), test::CaseName{});
+
+// Deep in the noise a window tuned to the shortest dot hears no marks in the first second:
+// the first seconds are read again with longer windows, and waited for, until a timing
+// shows, so that the first letters are read like the rest (most were lost before).
+TEST(MorseListenerTest, FirstLettersDeepInTheNoiseAreReadLikeTheRest) {
+    for (const std::uint32_t seed : {1u, 5u, 7u}) {
+        SoundConditions c;
+        c.snrDb = -9;
+        c.seed = seed;
+        const std::string sent = test::RandomMorseText(12, seed);
+        const std::string heard = Decode(test::MakeTestSound(sent, c), c.sampleRate);
+        EXPECT_LE(test::LetterErrors(sent, heard), 3u) << "seed " << seed << ", heard: " << heard;
+    }
+}
 
 // Slow spacing from the first sample: a first dot alone is all that the first second holds,
 // so nothing primes the levels and the dot is taken for noise; the letters after it are read.
