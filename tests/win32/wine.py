@@ -54,9 +54,7 @@ class WineDesktop(harness.Desktop):
             "LANG": LOCALE,
             "LC_ALL": LOCALE,
         })
-        os.makedirs(self.env["WINEPREFIX"])
-        self._start_wineserver()
-        self.wine("wineboot", "--init")
+        self._make_prefix()
         for key in (r"HKCU\Control Panel\Desktop",
                     r"HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts"):
             self.wine("reg", "add", key, "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(dpi),
@@ -64,6 +62,26 @@ class WineDesktop(harness.Desktop):
         # The desktop process that wineboot left reads the dpi only when it starts.
         self._end_wine()
         self._start_wineserver()
+
+    def _make_prefix(self):
+        """A fresh prefix. Building one fails now and then with wine unable to load its own
+        kernel32.dll (seen once in a full test run, while another test built its own prefix);
+        one more try from nothing builds it."""
+        for tries_left in (1, 0):
+            os.makedirs(self.env["WINEPREFIX"])
+            self._start_wineserver()
+            status, output = self.run_wine("wineboot", "--init")
+            if status == 0:
+                return
+            # The server of a prefix that never came up may not hear `wineserver --kill`.
+            self.wineserver.terminate()
+            self.wineserver.wait(timeout=WINE_TIMEOUT)
+            self.processes.remove(self.wineserver)
+            self.wineserver = None
+            shutil.rmtree(self.env["WINEPREFIX"])
+            if not tries_left:
+                raise AssertionError(f"wine wineboot --init failed ({status}): "
+                                     f"{output.decode(errors='replace')}")
 
     def _start_wineserver(self):
         self.wineserver = self.start("wineserver", ["wineserver", "--foreground",
