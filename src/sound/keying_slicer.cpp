@@ -32,35 +32,59 @@ constexpr float kSilence = 3e-5f;
 constexpr float kHysteresis = 0.1f;
 // The evidence's levels: the tone's over two dots of key down, the noise's over eight of
 // key up; both only away from the ramps, where the detector's window holds one or the other.
+// The tone's level does not sink in gaps, as the quick mark level does: a mark after a
+// long gap is weighed against the level of the marks before it.
 constexpr double kToneTime = 2.0;
 constexpr double kNoiseTime = 8.0;
-// The quick mark level wanders with the noise by less than this share.
-constexpr double kFadeReach = 1.2;
-// The path search decides a run once this many dots have passed after it, and looks back
-// every half dot.
-constexpr double kLag = 2.0;
-constexpr double kTraceEvery = 0.5;
+// The path search decides a run once this many dots have passed after it (a dash's
+// length weighs on where it begins, a gap's on where the mark before it ends), and looks
+// back every quarter dot, so that a sign still shows within four units of its end. Its
+// points lie an eighth of a dot apart.
+constexpr double kLag = 3.5;
+constexpr double kTraceEvery = 0.25;
+constexpr double kPointsPerUnit = 8.0;
+// A mark is weighed as one look over the whole of it, up to a dash keyed heavy or 0.4 s
+// (the dash of 9 WPM); a longer one as looks of at least half that.
+constexpr double kLongestStretch = 6.0;
+constexpr double kLongestStretchSeconds = 0.4;
+// A mark or a gap off the lengths it can have costs this much for each square of the
+// natural log of the ratio between them, up to a limit: hand keying spreads lengths by
+// 20 %, which costs little, and a length far off costs no more than a few changes, so that
+// a change of speed is still read before the timing has followed it.
+constexpr double kOffLength = 25.0;
+constexpr double kMostOffLength = 2.5;
 // A change of key costs this much evidence (natural log of a likelihood ratio): a run of
-// noise must outweigh two changes to pass for a mark or to split one. Found by measuring:
-// much more and the gap inside a sign, which the detector's ramps leave shallow, is lost.
+// noise must outweigh two changes to pass for a mark or to split one.
 constexpr double kChangeCost = 0.6;
 // After a gap longer than a sign gap, a mark costs this much more: Farnsworth spacing
 // stretches the gaps where noise alone can rise, while a real dot's evidence is many
 // times this even at -9 dB.
 constexpr double kLongGapCost = 2.0;
 constexpr double kLongGapUnits = 4.0;
-// One look at the envelope (a detector window) never counts for more than this: the
-// tone's level against the noise is taken as at most 10 : 1, so that a clean sound with no
-// noise gives finite evidence and a burst of interference cannot outweigh a whole run.
+// The tone's level against the noise over this long is taken as at most 10 : 1, so that a
+// clean sound with no noise gives finite evidence.
 constexpr double kBestContrast = 10.0;
+constexpr double kFloorLook = 0.02;
+// A look at the noise alone is more than this many times its mean once in 3000.
+constexpr double kNoiseOutlier = 8.0;
+// What the detector leaves of a drifting tone is measured over a tenth of a second of
+// marks and followed over about a third; marks as long as 0.1 s are also heard this far
+// off the tone followed, for what is left: after a long gap, or at the start, where the
+// tone searched for in the first second has drifted since the first signs.
+constexpr double kSpinTime = 0.1;
+constexpr double kFollowTime = 0.3;
+constexpr std::array<double, 10> kOffTones = {-12.0, -9.0, -6.0, -3.0, -1.5,
+                                              1.5,   3.0,  6.0,  9.0,  12.0};
+constexpr double kOffTonesFrom = 0.1;
 // The mean of noise alone through the detector is this many times its deviation in one of
 // its two parts (a Rayleigh distribution's mean).
 constexpr double kRayleighMean = 1.2533141373155003;
-// The longest unit the path search is sized for (5 WPM keyed 20 % long).
+// The longest unit the levels and the path search are scaled to (5 WPM keyed 20 % long).
 constexpr double kLongestUnit = 0.3;
 // The noise is known once heard this long (the detector's window is at most 0.1 s, so
 // this is a few independent looks at it); Kirune's own sound leaves 50 ms before a tone.
 constexpr double kNoiseLearnt = 0.04;
+constexpr double kNever = -1e300;
 
 float RatePerSample(double seconds, double rate) {
     return float(1.0 - std::exp(-1.0 / (seconds * rate)));
@@ -81,40 +105,73 @@ double LogBesselI0(double z) {
            std::log1p(1 / (8 * z) * (1 + 9 / (16 * z)));
 }
 
+// Logarithms of run lengths in samples, from a table: the path search weighs thousands of
+// lengths a second.
+double LogOf(std::size_t samples) {
+    static const std::vector<double> logs = [] {
+        std::vector<double> table(std::size_t(1) << 14);
+        for (std::size_t n = 1; n < table.size(); ++n) {
+            table[n] = std::log(double(n));
+        }
+        return table;
+    }();
+    return samples < logs.size() ? logs[samples] : std::log(double(samples));
+}
+
+double OffLength(double logLength, double logNominal) {
+    const double off = logLength - logNominal;
+    return std::min(kOffLength * off * off, kMostOffLength);
+}
+
 }  // namespace
 
 KeyingSlicer::KeyingSlicer(double envelopeRate)
     : rate_(envelopeRate),
+      floorLook_(Samples(kFloorLook, envelopeRate)),
+      offTonesFrom_(Samples(kOffTonesFrom, envelopeRate)),
       attackRate_(RatePerSample(kAttackTime, envelopeRate)),
-      decayRate_(RatePerSample(kDecayTime, envelopeRate)) {
-    const std::size_t size =
-        Samples((kLag + kTraceEvery + kShortestRun) * kLongestUnit, envelopeRate) + 4;
-    markScore_.assign(size, 0.0);
-    spaceScore_.assign(size, 0.0);
-    markJump_.assign(size, 0);
-    spaceJump_.assign(size, 0);
-    evidence_.assign(size, 0.0);
-    spaceStart_.assign(size, 0);
+      decayRate_(RatePerSample(kDecayTime, envelopeRate)),
+      spinRate_(RatePerSample(kSpinTime, envelopeRate)),
+      followRate_(RatePerSample(kFollowTime, envelopeRate)),
+      sums_(Samples(kLongestStretchSeconds, envelopeRate) + 2),
+      weighed_(sums_.size()) {
+    offTurns_.fill(1.0);
+    offSteps_[0] = 1.0;
+    for (std::size_t k = 1; k < kTones; ++k) {
+        offSteps_[k] = std::polar(1.0, -2 * std::numbers::pi * kOffTones[k - 1] / envelopeRate);
+    }
+    points_.push_back({0, kNever, 0, false, 0.0, 0, -kChangeCost, 0, 0.0, 0});
     SetUnit(kFirstUnit, kFirstUnit);
 }
 
 void KeyingSlicer::SetUnit(double seconds, double window) {
     seconds = std::min(seconds, kLongestUnit);
     shortestRun_ = Samples(kShortestRun * seconds, rate_);
+    longestStretch_ = Samples(std::min(kLongestStretch * seconds, kLongestStretchSeconds), rate_);
+    step_ = Samples(seconds / kPointsPerUnit, rate_);
     lag_ = Samples(kLag * seconds, rate_);
     longGap_ = Samples(kLongGapUnits * seconds, rate_);
     traceEvery_ = Samples(kTraceEvery * seconds, rate_);
     looks_ = std::max(1.0, window * rate_);
-    summed_ = std::min(shortestRun_, now_);
-    windowEvidence_ = 0;
-    for (std::size_t back = 1; back <= summed_; ++back) {
-        windowEvidence_ += evidence_[At(now_ - back)];
-    }
     levelRate_ = RatePerSample(kLevelTime * seconds, rate_);
     toneRate_ = RatePerSample(kToneTime * seconds, rate_);
     noiseRate_ = RatePerSample(kNoiseTime * seconds, rate_);
     markRate_ = RatePerSample(kMarkTime * seconds, rate_);
     risingRun_ = std::max<std::size_t>(1, std::size_t(std::lround(kRisingRun * seconds * rate_)));
+}
+
+void KeyingSlicer::SetElements(double dot, double elementGap, double signGap) {
+    // Keying weight shortens or lengthens every element and every gap by the same time.
+    const double unit = 0.5 * (dot + elementGap);
+    const double sign = signGap > 0 ? signGap : elementGap + 2 * unit;
+    elementsKnown_ = true;
+    logDot_ = std::log(dot * rate_);
+    logDash_ = std::log((dot + 2 * unit) * rate_);
+    logElementGap_ = std::log(elementGap * rate_);
+    logSignGap_ = std::log(sign * rate_);
+    logWordGap_ = std::log(sign * 7 / 3 * rate_);
+    signGap_ = Samples(sign, rate_);
+    wordGap_ = Samples(sign * 7 / 3, rate_);
 }
 
 void KeyingSlicer::Prime(std::span<const float> envelope) {
@@ -138,11 +195,24 @@ void KeyingSlicer::Prime(std::span<const float> envelope) {
     spaceCount_ = std::size_t(kNoiseLearnt * rate_) + 1;
 }
 
-void KeyingSlicer::Process(std::span<const float> envelope, std::vector<KeyRun>& runs) {
-    for (const float value : envelope) {
-        UpdateLevels(value);
-        raw_ = Decide(value);
-        Step(Evidence(value));
+void KeyingSlicer::Process(std::span<const float> envelope,
+                           std::span<const std::complex<float>> baseband,
+                           std::vector<KeyRun>& runs) {
+    for (std::size_t i = 0; i < envelope.size(); ++i) {
+        UpdateLevels(envelope[i]);
+        raw_ = Decide(envelope[i]);
+        markRun_ = raw_ ? markRun_ + 1 : 0;
+        const std::complex<double> sample = std::complex<double>(baseband[i]) * turn_;
+        sum_ += sample;
+        Weigh(sample);
+        ++now_;
+        sums_[now_ % sums_.size()] = sum_;
+        weighed_[now_ % weighed_.size()] = weighedSum_;
+        LearnSampleNoise(envelope[i]);
+        FollowTone();
+        if (now_ - points_.back().at >= step_) {
+            AddPoint();
+        }
         if (now_ % traceEvery_ == 0 && now_ > lag_) {
             Trace(now_ - lag_, runs);
         }
@@ -152,6 +222,9 @@ void KeyingSlicer::Process(std::span<const float> envelope, std::vector<KeyRun>&
 }
 
 void KeyingSlicer::Flush(std::vector<KeyRun>& runs) {
+    if (points_.back().at != now_) {
+        AddPoint();
+    }
     Trace(now_, runs);
 }
 
@@ -160,100 +233,201 @@ double KeyingSlicer::CurrentRunSeconds() const {
     return double(std::max(known, runStart_) - runStart_) / rate_;
 }
 
-// The log-likelihood ratio of a mark against a gap for one envelope value, spread over the
-// samples of one look: noise alone gives a Rayleigh distribution, a tone in noise a Rice
-// distribution, each with the levels learnt.
-double KeyingSlicer::Evidence(float value) const {
-    const double most = 0.5 * kBestContrast * kBestContrast;
+// Adds a sample to the running sums, weighted by the levels of now: the log-likelihood
+// ratio of a stretch, a tone of level A and steady phase in noise of variance s against
+// noise alone, is log I0(|sum of x A / s|) - sum of A^2 / 2s, and each of its terms is a
+// sum over the samples.
+void KeyingSlicer::Weigh(std::complex<double> sample) {
     // The steady levels judge once they show a tone over the noise. Until then, or while
     // they remember a start that was not yet clean (a carrier being notched out), the quick
-    // ones do. The steady tone level lags a fade, and a faded mark would weigh as a gap:
-    // the quick mark level bounds it.
-    double mark = std::min(toneLevel_, kFadeReach * double(markLevel_));
+    // ones do.
+    double mark = toneLevel_;
     double noise = noiseLevel_;
-    if (!(noise > 0 && mark >= kSilence && mark >= kLeastContrast * noise)) {
-        if (!Contrasted()) {
-            return -most / looks_;
+    const bool steady = noise > 0 && mark >= kSilence && mark >= kLeastContrast * noise;
+    double weight = 0;
+    // No tone can be told from the noise yet: nothing may pass for a mark.
+    double cost = 0.5 * kBestContrast * kBestContrast / double(floorLook_);
+    if (steady || Contrasted()) {
+        if (!steady) {
+            mark = markLevel_;
+            noise = spaceLevel_;
         }
-        mark = markLevel_;
-        noise = spaceLevel_;
+        // The envelope's noise lifts the tone level it shows; its deviation gives the
+        // tone's own.
+        const double deviation = std::max(noise / kRayleighMean, mark / kBestContrast);
+        const double tone =
+            std::sqrt(std::max(mark * mark - deviation * deviation, 0.25 * mark * mark));
+        // The noise of one sample, from the baseband once heard (a new detector window
+        // changes nothing), else from the envelope's.
+        const double sampleNoise = sampleNoise_ > 0 ? sampleNoise_ : deviation * deviation * looks_;
+        const double floor = (mark / kBestContrast) * (mark / kBestContrast) * double(floorLook_);
+        weight = tone / std::max(sampleNoise, floor);
+        cost = 0.5 * tone * weight;
     }
-    const double deviation = std::max(noise / kRayleighMean, mark / kBestContrast);
-    const double tone =
-        std::sqrt(std::max(mark * mark - deviation * deviation, 0.25 * mark * mark));
-    const double ratio = LogBesselI0(double(value) * tone / (deviation * deviation)) -
-                         0.5 * tone * tone / (deviation * deviation);
-    return std::clamp(ratio, -most, most) / looks_;
-}
-
-// One step of the path search (Viterbi): a path is in a mark now either because it was
-// before, or because it changed from a long enough gap exactly `shortestRun_` samples ago
-// and has been in the mark since; likewise for a gap.
-void KeyingSlicer::Step(double evidence) {
-    const std::size_t t = now_;
-    const std::size_t back = shortestRun_;
-    if (summed_ == back) {
-        windowEvidence_ -= evidence_[At(t - back)];
-    } else {
-        ++summed_;
+    const std::complex<double> weighted = sample * weight;
+    for (std::size_t k = 0; k < kTones; ++k) {
+        weighedSum_.heard[k] += weighted * offTurns_[k];
+        offTurns_[k] *= offSteps_[k];
     }
-    evidence_[At(t)] = evidence;
-    windowEvidence_ += evidence;
-    constexpr double kNever = -1e300;
-    const double markBefore = t > 0 ? markScore_[At(t - 1)] : kNever;
-    const double spaceBefore = t > 0 ? spaceScore_[At(t - 1)] : 0.0;
-    // Before the first sample the key was up; no run is shorter than the shortest, not even
-    // the first.
-    const bool reaches = t + 1 >= back;
-    const bool before = t < back;
-    const double spaceThen = before ? 0.0 : spaceScore_[At(t - back)];
-    const double markThen = before ? kNever : markScore_[At(t - back)];
-    const auto jump = std::uint16_t(back);
-    // How long the gap before a mark starting now has lasted, on the best path into it.
-    const std::size_t gap = before ? 0 : t - back + 1 - spaceStart_[At(t - back)];
-    const double markCost = kChangeCost + (gap >= longGap_ ? kLongGapCost : 0.0);
-    const double toMark = reaches ? spaceThen - markCost + windowEvidence_ : kNever;
-    const double toSpace = reaches ? markThen - kChangeCost : kNever;
-    const bool markChanges = toMark > markBefore + evidence;
-    const bool spaceChanges = toSpace > spaceBefore;
-    markScore_[At(t)] = markChanges ? toMark : markBefore + evidence;
-    markJump_[At(t)] = markChanges ? jump : 0;
-    spaceScore_[At(t)] = spaceChanges ? toSpace : spaceBefore;
-    spaceJump_[At(t)] = spaceChanges ? jump : 0;
-    spaceStart_[At(t)] = spaceChanges ? t + 1 - back : (t > 0 ? spaceStart_[At(t - 1)] : 0);
-    ++now_;
-    if (At(now_) == 0) {
-        // Adding and taking away for hours leaves rounding behind; start the sum afresh.
-        windowEvidence_ = 0;
-        for (std::size_t b = 1; b <= summed_; ++b) {
-            windowEvidence_ += evidence_[At(now_ - b)];
+    weighedSum_.cost += cost;
+    if (now_ % 1024 == 0) {
+        for (auto& turn : offTurns_) {
+            turn /= std::abs(turn);
         }
     }
 }
 
-// Follows the best path back from the last sample to the first one not yet decided, and
+// The log-likelihood ratio of a mark against a gap for the samples from `from` to `to`,
+// at the tone followed or, for a long mark, a little off it, whichever fits best.
+double KeyingSlicer::Evidence(std::size_t from, std::size_t to) const {
+    const Weighed& first = weighed_[from % weighed_.size()];
+    const Weighed& last = weighed_[to % weighed_.size()];
+    double loudest = std::norm(last.heard[0] - first.heard[0]);
+    if (to - from >= offTonesFrom_) {
+        for (std::size_t k = 1; k < kTones; ++k) {
+            loudest = std::max(loudest, std::norm(last.heard[k] - first.heard[k]));
+        }
+    }
+    return LogBesselI0(std::sqrt(loudest)) - (last.cost - first.cost);
+}
+
+double KeyingSlicer::MarkPenalty(std::size_t length) const {
+    if (!elementsKnown_) {
+        return 0.0;
+    }
+    const double logLength = LogOf(length);
+    return std::min(OffLength(logLength, logDot_), OffLength(logLength, logDash_));
+}
+
+// Gaps as long as a word gap or longer are all as likely.
+double KeyingSlicer::GapPenalty(std::size_t length) const {
+    if (!elementsKnown_ || length >= wordGap_) {
+        return 0.0;
+    }
+    const double logLength = LogOf(length);
+    if (length >= signGap_) {
+        return std::min(OffLength(logLength, logSignGap_), OffLength(logLength, logWordGap_));
+    }
+    return std::min(OffLength(logLength, logElementGap_), OffLength(logLength, logSignGap_));
+}
+
+// One point of the path search (Viterbi). A path is in a mark here after a stretch of tone
+// from an earlier point, half a dot to a stretch's length back, where it was ready for a
+// mark or, for a long mark, in one already; it is in a gap after the gap it was in at the
+// point before, or after a mark that ended a shortest run back.
+void KeyingSlicer::AddPoint() {
+    Point point{now_, kNever, now_, false, kNever, now_, kNever, now_, kNever, now_};
+    const Point& before = points_.back();
+    point.space = before.space;
+    point.spaceFrom = before.spaceFrom;
+    for (auto from = points_.rbegin(); from != points_.rend(); ++from) {
+        const std::size_t length = now_ - from->at;
+        if (length > longestStretch_) {
+            break;
+        }
+        if (length < shortestRun_) {
+            continue;
+        }
+        const double goingOn = 2 * length >= longestStretch_ ? from->mark : kNever;
+        const double afterGap = from->ready - MarkPenalty(length);
+        const double start = std::max(goingOn, afterGap);
+        const double score = start + Evidence(from->at, now_);
+        if (score > point.mark) {
+            point.mark = score;
+            point.markFrom = from->at;
+            point.markBegan = afterGap > goingOn;
+        }
+        if (from->mark - kChangeCost > point.space && length < shortestRun_ + step_) {
+            point.space = from->mark - kChangeCost;
+            point.spaceFrom = from->at;
+        }
+    }
+    AddReady(point);
+    point.ready -= kChangeCost;
+    points_.push_back(point);
+    // What a stretch or a gap may begin at, and what a trace may still look up.
+    const std::size_t reach = std::max(longestStretch_, wordGap_ + step_);
+    const std::size_t keep = std::min(decided_, now_ - std::min(now_, reach));
+    while (points_.size() > 1 && points_[1].at <= keep) {
+        points_.pop_front();
+    }
+}
+
+// A path is ready for a mark at a point after a gap that began where a mark ended at an
+// earlier point, weighed by its length, or after a gap that has lasted a sign gap already.
+void KeyingSlicer::AddReady(Point& point) const {
+    const Point& before = points_.back();
+    point.longSpace = before.longSpace;
+    point.longSpaceFrom = before.longSpaceFrom;
+    const std::size_t longest = elementsKnown_ ? wordGap_ : shortestRun_;
+    point.ready = kNever;
+    for (auto from = points_.rbegin(); from != points_.rend(); ++from) {
+        const std::size_t length = point.at - from->at;
+        if (length < shortestRun_) {
+            continue;
+        }
+        const double ended = from->mark - kChangeCost;
+        if (length >= longest) {
+            if (length < longest + step_ && ended > point.longSpace) {
+                point.longSpace = ended;
+                point.longSpaceFrom = from->at;
+            }
+            break;
+        }
+        const double score = ended - GapPenalty(length);
+        if (score > point.ready) {
+            point.ready = score;
+            point.readyFrom = from->at;
+        }
+    }
+    const std::size_t longGap = point.at - point.longSpaceFrom;
+    const double afterLong =
+        point.longSpace - (longGap >= longGap_ && point.at > 0 ? kLongGapCost : 0.0);
+    if (afterLong >= point.ready) {
+        point.ready = afterLong;
+        point.readyFrom = point.longSpaceFrom;
+    }
+}
+
+const KeyingSlicer::Point& KeyingSlicer::PointAt(std::size_t at) const {
+    return *std::lower_bound(points_.begin(), points_.end(), at,
+                             [](const Point& point, std::size_t a) { return point.at < a; });
+}
+
+// Follows the best path back from the last point to the first sample not yet decided, and
 // decides its changes before `decideTo`.
 void KeyingSlicer::Trace(std::size_t decideTo, std::vector<KeyRun>& runs) {
     if (now_ == 0 || decideTo < decided_) {
         return;
     }
     changes_.clear();
-    std::size_t end = now_ - 1;
-    bool mark = markScore_[At(end)] > spaceScore_[At(end)];
-    for (;;) {
-        std::size_t at = end;
-        const std::vector<std::uint16_t>& jumps = mark ? markJump_ : spaceJump_;
-        while (at > decided_ && jumps[At(at)] == 0) {
-            --at;
-        }
-        const std::size_t jump = jumps[At(at)];
-        const std::size_t start = jump == 0 ? at : at + 1 - std::min<std::size_t>(jump, at + 1);
-        changes_.push_back({std::max(start, decided_), mark});
+    const Point* point = &points_.back();
+    if (point->space >= point->mark) {
+        const std::size_t gapStart = point->spaceFrom;
+        changes_.push_back({std::max(gapStart, decided_), false});
+        point = gapStart > decided_ ? &PointAt(gapStart) : nullptr;
+    }
+    while (point != nullptr) {
+        const std::size_t start = point->markFrom;
         if (start <= decided_) {
+            changes_.push_back({decided_, true});
             break;
         }
-        end = start - 1;
-        mark = !mark;
+        const bool began = point->markBegan;
+        point = &PointAt(start);
+        if (!began) {
+            continue;
+        }
+        changes_.push_back({start, true});
+        const std::size_t gapStart = point->readyFrom;
+        changes_.push_back({std::max(gapStart, decided_), false});
+        point = gapStart > decided_ ? &PointAt(gapStart) : nullptr;
+    }
+    // Once more is heard, the best path can disagree with what was decided just before the
+    // last decision; a disagreement shorter than any run is what was decided going on.
+    if (changes_.size() > 1 && changes_.back().second != confirmed_ &&
+        changes_[changes_.size() - 2].first - decided_ < shortestRun_) {
+        changes_.pop_back();
     }
     markPending_ = false;
     for (auto change = changes_.rbegin(); change != changes_.rend(); ++change) {
@@ -323,6 +497,52 @@ void KeyingSlicer::LearnEvidenceLevels(float value) {
                 noiseLevel_ > 0 ? noiseLevel_ + noiseRate_ * (value - noiseLevel_) : value;
         }
     }
+}
+
+// The noise of one baseband sample, from short looks well inside gaps: the mean of a few
+// samples keeps other signals a little way off the tone out of it. A look ends a detector
+// window before now, so that every envelope value that covers it was quiet (while marks
+// can be told from the noise at all), and one far louder than the noise learnt is a mark's
+// edge, not noise.
+void KeyingSlicer::LearnSampleNoise(float value) {
+    const auto window = std::size_t(looks_);
+    const std::size_t look = floorLook_;
+    quietRun_ = raw_ ? 0 : quietRun_ + 1;
+    if (!Contrasted() || quietRun_ < 2 * window + look || now_ < window + look ||
+        value >= 0.5f * (markLevel_ + spaceLevel_)) {
+        return;
+    }
+    const std::size_t end = now_ - window;
+    const double heard = std::norm(sums_[end % sums_.size()] - sums_[(end - look) % sums_.size()]) /
+                         double(look) / 2;
+    // Until one is learnt, the envelope's noise is the measure.
+    const double deviation = noiseLevel_ / kRayleighMean;
+    const double known = sampleNoise_ > 0 ? sampleNoise_ : deviation * deviation * looks_;
+    if (heard > kNoiseOutlier * known) {
+        return;
+    }
+    sampleNoise_ = sampleNoise_ > 0 ? sampleNoise_ + noiseRate_ * (heard - sampleNoise_) : heard;
+}
+
+// The tone drifts, and the detector follows it only roughly: a mark is weighed as a tone of
+// one phase, so the baseband is turned on by what is left. Inside marks, the turn from one
+// short look to the next is what is left.
+void KeyingSlicer::FollowTone() {
+    // Turned by a small angle a sample: its cosine and sine to second order, made whole
+    // again now and then.
+    turn_ *= std::complex<double>(1 - 0.5 * turnStep_ * turnStep_, -turnStep_);
+    if (now_ % 1024 == 0) {
+        turn_ /= std::abs(turn_);
+    }
+    const std::size_t look = floorLook_;
+    if (double(markRun_) < looks_ + double(2 * look) || now_ < 2 * look) {
+        return;
+    }
+    const std::complex<double> last = sum_ - sums_[(now_ - look) % sums_.size()];
+    const std::complex<double> before =
+        sums_[(now_ - look) % sums_.size()] - sums_[(now_ - 2 * look) % sums_.size()];
+    spin_ += spinRate_ * (last * std::conj(before) - spin_);
+    turnStep_ += followRate_ * std::arg(spin_) / double(look);
 }
 
 bool KeyingSlicer::Contrasted() const {

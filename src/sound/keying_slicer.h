@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
+#include <complex>
 #include <cstddef>
-#include <cstdint>
+#include <deque>
 #include <span>
 #include <utility>
 #include <vector>
@@ -14,17 +16,24 @@ struct KeyRun {
     double seconds;
 };
 
-// Turns the detector's envelope into key-down and key-up runs. It tracks two levels, the
-// mark level while the key is down and the space level (the noise) while it is up, and
-// from them weighs each envelope value as evidence for a mark against a gap (the ratio of
-// their likelihoods: a tone in noise against noise alone). The runs are then the most
-// likely path of marks and gaps through that evidence (a Viterbi search), where each change
-// of key has a cost and no run is shorter than half the shortest element. So a mark or a gap
-// is judged by all of it: a moment of noise deep enough to cross a threshold changes
-// nothing unless the whole run it would make outweighs two changes, and the cut on the
-// detector's symmetric ramps still falls near half-height, keeping each element's length.
-// The path is decided two dots behind the sound. No mark is taken while the levels are too
-// close to tell a tone from noise.
+// Turns the detector's output into key-down and key-up runs. From the envelope it tracks
+// the mark level while the key is down and the space level (the noise) while it is up, and
+// from the baseband the noise of one sample. The runs are then the most likely path of
+// marks and gaps (a Viterbi search on points an eighth of a dot apart, decided three and a
+// half dots behind the sound):
+// - a mark is weighed whole, as one look at a tone of steady phase against noise alone
+//   (the ratio of their likelihoods, Rice against Rayleigh): the baseband's samples are
+//   summed coherently, each weighted once, as it comes, by the levels of its moment, so
+//   that a level that moves never weighs again what was weighed before. The tone left
+//   drifting by the detector is followed, and a long mark is also heard a few hertz off;
+// - a gap weighs nothing;
+// - each change of key has a cost, no run is shorter than half the shortest element, and
+//   once the timing is known, a mark or a gap off the lengths it can have (dot and dash;
+//   the gap inside a sign, the sign gap, the word gap) costs by how far it is off.
+// So the gap inside a sign is judged by all of its length, not through a window that the
+// dots beside it fill, and a moment of noise changes nothing unless the whole run it would
+// make outweighs two changes. No mark is taken while the levels are too close to tell a
+// tone from noise.
 class KeyingSlicer {
   public:
     explicit KeyingSlicer(double envelopeRate);
@@ -33,14 +42,20 @@ class KeyingSlicer {
     // detector's window, over which its envelope's noise is correlated.
     void SetUnit(double seconds, double window);
 
+    // The lengths of the dot, of the gap inside a sign and of the sign gap (0: three units),
+    // once the timing knows them.
+    void SetElements(double dot, double elementGap, double signGap);
+
     // Learns the levels at once from a stretch of envelope heard before any run: its quiet
     // tenth is the noise and its loud tenth the marks, if they stand apart like a tone
     // over noise. So a sound that starts with a mark, before any noise could be heard
     // alone, is read from its first mark.
     void Prime(std::span<const float> envelope);
 
-    // Appends each run that the envelope ends; a run ends when the next one is certain.
-    void Process(std::span<const float> envelope, std::vector<KeyRun>& runs);
+    // Appends each run that the sound ends; a run ends when the next one is certain. The
+    // envelope and the baseband come from the detector, one value of each per sample.
+    void Process(std::span<const float> envelope, std::span<const std::complex<float>> baseband,
+                 std::vector<KeyRun>& runs);
 
     // Decides all that is still open, as at the sound's end.
     void Flush(std::vector<KeyRun>& runs);
@@ -52,51 +67,106 @@ class KeyingSlicer {
     double CurrentRunSeconds() const;
 
   private:
+    // The tone followed and the tones a little off it.
+    static constexpr std::size_t kTones = 11;
+
+    // Running sums over the samples so far: each sample turned to each tone and weighted
+    // by the levels of its moment, and what a mark's tone of those levels costs; a
+    // stretch's are the difference of two.
+    struct Weighed {
+        std::array<std::complex<double>, kTones> heard{};
+        double cost = 0;
+    };
+
+    // A point of the path search: the best score of a path in a mark there and where its
+    // last stretch began (the mark's start, or a stretch it went on from); of a path in a
+    // gap there and where the gap began; of a path whose gap ends there, ready for a mark,
+    // and where that gap began; of a path in a gap already as long as a word gap.
+    struct Point {
+        std::size_t at;
+        double mark;
+        std::size_t markFrom;
+        bool markBegan;
+        double space;
+        std::size_t spaceFrom;
+        double ready;
+        std::size_t readyFrom;
+        double longSpace;
+        std::size_t longSpaceFrom;
+    };
+
     void UpdateLevels(float value);
     void LearnEvidenceLevels(float value);
+    void LearnSampleNoise(float value);
     bool Contrasted() const;
     bool Decide(float value) const;
-    double Evidence(float value) const;
-    void Step(double evidence);
+    void Weigh(std::complex<double> sample);
+    void FollowTone();
+    double Evidence(std::size_t from, std::size_t to) const;
+    double MarkPenalty(std::size_t length) const;
+    double GapPenalty(std::size_t length) const;
+    void AddPoint();
+    void AddReady(Point& point) const;
+    const Point& PointAt(std::size_t at) const;
     void Trace(std::size_t decideTo, std::vector<KeyRun>& runs);
 
-    std::size_t At(std::size_t t) const { return t % markScore_.size(); }
     double rate_;
-    std::size_t shortestRun_;
-    float levelRate_;
-    float markRate_;
+    std::size_t floorLook_;
+    std::size_t offTonesFrom_;
     float attackRate_;
     float decayRate_;
+    double spinRate_;
+    double followRate_;
+    std::size_t shortestRun_ = 1;
+    std::size_t longestStretch_ = 1;
+    std::size_t step_ = 1;
+    std::size_t lag_ = 1;
+    std::size_t traceEvery_ = 1;
+    std::size_t longGap_ = 1;
+    float levelRate_ = 0;
+    float markRate_ = 0;
+    float toneRate_ = 0;
+    float noiseRate_ = 0;
+    std::size_t risingRun_ = 1;
+    double looks_ = 1;
+    // The lengths marks and gaps can have, as logarithms of samples.
+    bool elementsKnown_ = false;
+    double logDot_ = 0;
+    double logDash_ = 0;
+    double logElementGap_ = 0;
+    double logSignGap_ = 0;
+    double logWordGap_ = 0;
+    std::size_t signGap_ = 0;
+    std::size_t wordGap_ = 0;
+    // The quick levels.
     bool started_ = false;
     float markLevel_ = 0;
     float spaceLevel_ = 0;
     std::size_t spaceCount_ = 0;
     bool toneHeard_ = false;
     std::size_t loudRun_ = 0;
-    std::size_t risingRun_ = 1;
     bool raw_ = false;
     bool lastRaw_ = false;
     std::size_t rawRun_ = 0;
-    float toneRate_ = 0;
-    float noiseRate_ = 0;
+    std::size_t markRun_ = 0;
+    std::size_t quietRun_ = 0;
+    // The steady levels the evidence is weighed with.
     double toneLevel_ = 0;
     double noiseLevel_ = 0;
-    double looks_ = 1;
-    std::size_t lag_ = 1;
-    std::size_t traceEvery_ = 1;
-    // The path search: for each recent sample the best score of a path that ends there in a
-    // mark or a gap at least `shortestRun_` long, how far back that run began if it began
-    // at its shortest (0 if it goes on from the sample before), and each sample's evidence.
-    std::vector<double> markScore_;
-    std::vector<double> spaceScore_;
-    std::vector<std::uint16_t> markJump_;
-    std::vector<std::uint16_t> spaceJump_;
-    std::vector<double> evidence_;
-    // Where the gap of the best path ending in a gap began.
-    std::vector<std::size_t> spaceStart_;
-    std::size_t longGap_ = 1;
-    double windowEvidence_ = 0;
-    std::size_t summed_ = 0;
+    double sampleNoise_ = 0;
+    // The baseband: its plain running sums (for the noise and the tone's drift), the turn
+    // left by the detector and the turns to the tones a little off it.
+    std::vector<std::complex<double>> sums_;
+    std::complex<double> sum_;
+    std::complex<double> turn_ = 1.0;
+    double turnStep_ = 0;
+    std::complex<double> spin_;
+    std::array<std::complex<double>, kTones> offTurns_{};
+    std::array<std::complex<double>, kTones> offSteps_{};
+    std::vector<Weighed> weighed_;
+    Weighed weighedSum_;
+    // The path search.
+    std::deque<Point> points_;
     std::vector<std::pair<std::size_t, bool>> changes_;
     bool confirmed_ = false;
     bool markPending_ = false;

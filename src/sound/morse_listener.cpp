@@ -106,12 +106,16 @@ void MorseListener::Keep(std::span<const float> samples) {
     }
 }
 
-// The detector's window and the slicer follow the dot the timing has learnt.
+// The detector's window and the slicer follow the dot the timing has learnt, and the
+// slicer the lengths of the elements and gaps.
 void MorseListener::Tune(const TimingClassifier& timing) {
     if (const auto learnt = timing.Unit()) {
         const double unit = std::clamp(*learnt, kShortestUnit, kLongestUnit);
         detector_.SetWindow(kWindowPerUnit * unit);
         slicer_.SetUnit(unit, detector_.Window());
+    }
+    if (const auto elements = timing.LearntElements()) {
+        slicer_.SetElements(elements->dot, elements->gap, elements->signGap);
     }
 }
 
@@ -214,10 +218,11 @@ TimingClassifier MorseListener::ReadForTiming(double dot) const {
     KeyingSlicer slicer(detector.EnvelopeRate());
     slicer.SetUnit(unit, detector.Window());
     std::vector<float> envelope;
-    detector.Process(heard_, envelope);
+    std::vector<std::complex<float>> baseband;
+    detector.Process(heard_, envelope, &baseband);
     slicer.Prime(envelope);
     std::vector<KeyRun> runs;
-    slicer.Process(envelope, runs);
+    slicer.Process(envelope, baseband, runs);
     slicer.Flush(runs);
     TimingClassifier timing;
     bool heardMark = false;
@@ -228,9 +233,10 @@ TimingClassifier MorseListener::ReadForTiming(double dot) const {
 
 void MorseListener::Listen(std::span<const float> samples) {
     envelope_.clear();
-    detector_.Process(samples, envelope_);
+    baseband_.clear();
+    detector_.Process(samples, envelope_, &baseband_);
     runs_.clear();
-    slicer_.Process(envelope_, runs_);
+    slicer_.Process(envelope_, baseband_, runs_);
     Read(runs_);
     if (heardMark_ && !slicer_.Marking()) {
         timing_.Silence(slicer_.CurrentRunSeconds());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <complex>
 #include <cstddef>
 #include <span>
 #include <string>
@@ -14,10 +15,10 @@ namespace kirune {
 
 // Morse sound to Morse text, as it streams in: mono samples at any rate from 8 to 192 kHz,
 // in blocks of any size (the text does not depend on how the sound is cut). The stages:
-// the tone search finds the tone, the detector listens narrowly at it through a window
-// matched to the dot, the slicer turns its envelope into key-down and key-up runs, and the
-// timing classifier reads signs and gaps from their lengths. What the timing learns (the
-// dot length) tunes the detector's window and the slicer in turn.
+// the tone search finds the tone, the detector mixes it to baseband and listens narrowly at
+// it through a window matched to the dot, the slicer turns the two into key-down and
+// key-up runs, and the timing classifier reads signs and gaps from their lengths. What the
+// timing learns (the dot, the gaps) tunes the detector's window and the slicer in turn.
 //
 // Sound heard before the tone is found waits (up to a few seconds, at least one) and is
 // read once it is, with the timing learnt from it first, so that the first signs are
@@ -65,6 +66,7 @@ class MorseListener {
     std::string carried_;
     std::vector<float> heard_;
     std::vector<float> envelope_;
+    std::vector<std::complex<float>> baseband_;
     std::vector<KeyRun> runs_;
 };
 

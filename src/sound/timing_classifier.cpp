@@ -240,6 +240,14 @@ std::optional<double> TimingClassifier::Unit() const {
     return shortest / 3.0;
 }
 
+std::optional<TimingClassifier::Elements> TimingClassifier::LearntElements() const {
+    if (!settled_) {
+        return std::nullopt;
+    }
+    return Elements{unit_, elementGap_ > 0 ? elementGap_ : unit_,
+                    longGaps_.empty() ? 0.0 : FitTwoKinds(longGaps_, 7.0 / 3.0).shorter};
+}
+
 std::string TimingClassifier::TakeText() {
     return std::exchange(text_, {});
 }

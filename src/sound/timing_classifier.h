@@ -48,6 +48,14 @@ class TimingClassifier {
     std::optional<double> Unit() const;
     // Whether the timing has been learnt from what was heard.
     bool Settled() const { return settled_; }
+    // The dot, the gap inside a sign (the dot's length until told apart from it) and the
+    // sign gap (0 until gaps longer than inside a sign are heard), once learnt.
+    struct Elements {
+        double dot;
+        double gap;
+        double signGap;
+    };
+    std::optional<Elements> LearntElements() const;
 
     // The text written since the last call.
     std::string TakeText();

@@ -51,7 +51,8 @@ void ToneDetector::SetWindow(double seconds) {
     }
 }
 
-void ToneDetector::Process(std::span<const float> samples, std::vector<float>& envelope) {
+void ToneDetector::Process(std::span<const float> samples, std::vector<float>& envelope,
+                           std::vector<std::complex<float>>* baseband) {
     for (const float sample : samples) {
         dumpRe_ += sample * phasorRe_;
         dumpIm_ += sample * phasorIm_;
@@ -59,7 +60,7 @@ void ToneDetector::Process(std::span<const float> samples, std::vector<float>& e
         phasorIm_ = phasorRe_ * stepIm_ + phasorIm_ * stepRe_;
         phasorRe_ = re;
         if (++dumped_ == dump_) {
-            PushBaseband(dumpRe_, dumpIm_, envelope);
+            PushBaseband(dumpRe_, dumpIm_, envelope, baseband);
             dumpRe_ = dumpIm_ = 0.0;
             dumped_ = 0;
             const double norm = 1.0 / std::sqrt(phasorRe_ * phasorRe_ + phasorIm_ * phasorIm_);
@@ -86,9 +87,13 @@ void ToneDetector::RemoveCarrier(double& re, double& im) {
     notchIm_ *= norm;
 }
 
-void ToneDetector::PushBaseband(double re, double im, std::vector<float>& envelope) {
+void ToneDetector::PushBaseband(double re, double im, std::vector<float>& envelope,
+                                std::vector<std::complex<float>>* baseband) {
     if (notching_) {
         RemoveCarrier(re, im);
+    }
+    if (baseband != nullptr) {
+        baseband->emplace_back(float(re / double(dump_)), float(im / double(dump_)));
     }
     const std::size_t size = ringRe_.size();
     const std::size_t leaving = (ringPos_ + size - window_) % size;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <complex>
 #include <cstddef>
 #include <span>
 #include <vector>
@@ -29,11 +30,14 @@ class ToneDetector {
     double Window() const { return double(window_) / envelopeRate_; }
     double EnvelopeRate() const { return envelopeRate_; }
 
-    // Appends one envelope value for each baseband sample completed by `samples`.
-    void Process(std::span<const float> samples, std::vector<float>& envelope);
+    // Appends one envelope value for each baseband sample completed by `samples`, and the
+    // baseband sample itself (after the notch, on the envelope's scale) to `baseband`.
+    void Process(std::span<const float> samples, std::vector<float>& envelope,
+                 std::vector<std::complex<float>>* baseband = nullptr);
 
   private:
-    void PushBaseband(double re, double im, std::vector<float>& envelope);
+    void PushBaseband(double re, double im, std::vector<float>& envelope,
+                      std::vector<std::complex<float>>* baseband);
     void RemoveCarrier(double& re, double& im);
     void ResumWindow();
 
