@@ -48,14 +48,14 @@ constexpr double kPointsPerUnit = 8.0;
 constexpr double kLongestStretch = 6.0;
 constexpr double kLongestStretchSeconds = 0.4;
 // A mark or a gap off the lengths it can have costs this much for each square of the
-// natural log of the ratio between them, up to a limit: hand keying spreads lengths by
-// 20 %, which costs little, and a length far off costs no more than a few changes, so that
-// a change of speed is still read before the timing has followed it.
-constexpr double kOffLength = 25.0;
-constexpr double kMostOffLength = 2.5;
+// natural log of the ratio between them, up to a limit: a length 20 % off, as hand keying
+// gives, costs about as much as two changes, and a length far off no more than four, so
+// that a change of speed is still read before the timing has followed it.
+constexpr double kOffLength = 50.0;
+constexpr double kMostOffLength = 4.0;
 // A change of key costs this much evidence (natural log of a likelihood ratio): a run of
 // noise must outweigh two changes to pass for a mark or to split one.
-constexpr double kChangeCost = 0.6;
+constexpr double kChangeCost = 1.0;
 // After a gap longer than a sign gap, a mark costs this much more: Farnsworth spacing
 // stretches the gaps where noise alone can rise, while a real dot's evidence is many
 // times this even at -9 dB.
