@@ -200,8 +200,9 @@ void KeyingSlicer::Process(std::span<const float> envelope,
                            std::vector<KeyRun>& runs) {
     for (std::size_t i = 0; i < envelope.size(); ++i) {
         UpdateLevels(envelope[i]);
+        const bool wasRaw = raw_;
         raw_ = Decide(envelope[i]);
-        markRun_ = raw_ ? markRun_ + 1 : 0;
+        keyRun_ = raw_ == wasRaw ? keyRun_ + 1 : 1;
         const std::complex<double> sample = std::complex<double>(baseband[i]) * turn_;
         sum_ += sample;
         Weigh(sample);
@@ -507,8 +508,7 @@ void KeyingSlicer::LearnEvidenceLevels(float value) {
 void KeyingSlicer::LearnSampleNoise(float value) {
     const auto window = std::size_t(looks_);
     const std::size_t look = floorLook_;
-    quietRun_ = raw_ ? 0 : quietRun_ + 1;
-    if (!Contrasted() || quietRun_ < 2 * window + look || now_ < window + look ||
+    if (!Contrasted() || raw_ || keyRun_ < 2 * window + look || now_ < window + look ||
         value >= 0.5f * (markLevel_ + spaceLevel_)) {
         return;
     }
@@ -535,7 +535,7 @@ void KeyingSlicer::FollowTone() {
         turn_ /= std::abs(turn_);
     }
     const std::size_t look = floorLook_;
-    if (double(markRun_) < looks_ + double(2 * look) || now_ < 2 * look) {
+    if (!raw_ || double(keyRun_) < looks_ + double(2 * look) || now_ < 2 * look) {
         return;
     }
     const std::complex<double> last = sum_ - sums_[(now_ - look) % sums_.size()];

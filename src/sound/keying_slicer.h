@@ -148,8 +148,8 @@ class KeyingSlicer {
     bool raw_ = false;
     bool lastRaw_ = false;
     std::size_t rawRun_ = 0;
-    std::size_t markRun_ = 0;
-    std::size_t quietRun_ = 0;
+    // How long the key has been as it is now, as the quick levels decide it.
+    std::size_t keyRun_ = 0;
     // The steady levels the evidence is weighed with.
     double toneLevel_ = 0;
     double noiseLevel_ = 0;
