@@ -36,9 +36,9 @@ void Fft::Transform(std::span<std::complex<float>> data) const {
     for (std::size_t length = 2; length <= size; length *= 2) {
         const std::size_t half = length / 2;
         const std::size_t stride = size / length;
-        for (std::size_t start = 0; start < size; start += length) {
-            for (std::size_t k = 0; k < half; ++k) {
-                const std::complex<float> w = twiddles_[k * stride];
+        for (std::size_t k = 0; k < half; ++k) {
+            const std::complex<float> w = twiddles_[k * stride];
+            for (std::size_t start = 0; start < size; start += length) {
                 const std::complex<float> a = data[start + k];
                 const std::complex<float> b = data[start + k + half];
                 // Written out: the operator of std::complex checks for infinities on every
