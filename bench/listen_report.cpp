@@ -2,7 +2,8 @@
 // with known text, the lowest signal-to-noise ratio it still reads, and its speed against
 // real time. A report, not a test: it prints figures and judges nothing.
 //
-// kirune_listen_report [LETTERS]   letters per condition (default 400)
+// kirune_listen_report [LETTERS]   letters per condition (default 400; rows deep in the
+//                                  noise read six times as many, in six texts)
 
 #include <cstdint>
 #include <cstdio>
@@ -24,7 +25,12 @@ struct Row {
     // The letters are sent as this many separate sounds, so that what is lost at a sound's
     // start shows.
     std::size_t sounds = 1;
+    // Deep in the noise a text's few errors say little: the row reads this many texts of
+    // its letters each.
+    std::size_t texts = 1;
 };
+
+constexpr std::size_t kTextsInNoise = 6;
 
 SoundConditions At(double wpm, double snrDb) {
     SoundConditions c;
@@ -93,12 +99,18 @@ const std::vector<Row>& Rows() {
                                                           })},
         {"speed 15 <-> 30 WPM every 5 words",
          With(At(15, 99), [](auto& c) { c.speedJumpWords = 5; })},
-        {"-6 dB 12 WPM", At(12, -6)},
-        {"-6 dB 20 WPM", At(20, -6)},
-        {"-6 dB 30 WPM", At(30, -6)},
-        {"-9 dB 20 WPM", At(20, -9)},
-        {"-7 dB 20/8 Farnsworth", With(At(20, -7), [](auto& c) { c.farnsworth = 8; })},
-        {"-5 dB 20/5 Farnsworth", With(At(20, -5), [](auto& c) { c.farnsworth = 5; })},
+        {"-6 dB 12 WPM", At(12, -6), 1, kTextsInNoise},
+        {"-6 dB 20 WPM", At(20, -6), 1, kTextsInNoise},
+        {"-6 dB 30 WPM", At(30, -6), 1, kTextsInNoise},
+        {"-9 dB 20 WPM", At(20, -9), 1, kTextsInNoise},
+        {"-7 dB 20/8 Farnsworth", With(At(20, -7), [](auto& c) { c.farnsworth = 8; }), 1,
+         kTextsInNoise},
+        {"-5 dB 20/5 Farnsworth", With(At(20, -5), [](auto& c) { c.farnsworth = 5; }), 1,
+         kTextsInNoise},
+        {"each element its own phase -6 dB 20 WPM",
+         With(At(20, -6), [](auto& c) { c.phasePerElement = true; }), 1, kTextsInNoise},
+        {"each element its own phase -9 dB 20 WPM",
+         With(At(20, -9), [](auto& c) { c.phasePerElement = true; }), 1, kTextsInNoise},
     };
     return rows;
 }
@@ -122,7 +134,7 @@ void PrintQuality(std::size_t letters) {
     std::printf("%-42s %s\n", "condition", "letter errors");
     for (const Row& row : Rows()) {
         std::printf("%-42s %6.2f %%\n", row.name,
-                    100.0 * ErrorRate(row.conditions, letters, row.sounds));
+                    100.0 * ErrorRate(row.conditions, letters * row.texts, row.sounds * row.texts));
         std::fflush(stdout);
     }
 }

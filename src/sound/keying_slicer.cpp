@@ -24,18 +24,35 @@ constexpr float kLeastContrast = 2.5f;
 // Matched noise alone seldom reaches three times its mean, a tone that can be read does.
 constexpr float kRisingContrast = 3.0f;
 constexpr double kRisingRun = 0.5;
+// Before the first tone, the noise is what stays below this many times its level.
+constexpr float kQuietBeforeTone = 2.0f;
 // The loud tenth of noise alone is about 4.7 times its quiet tenth; a tone keyed at -6 dB
 // SNR in 2500 Hz gives more than 6.5 even through the detector's first, short window.
 constexpr float kPrimingContrast = 6.5f;
 // Below this, the sound is silence (about -90 dB below full scale).
 constexpr float kSilence = 3e-5f;
 constexpr float kHysteresis = 0.1f;
-// The evidence's levels: the tone's over two dots of key down, the noise's over eight of
-// key up; both only away from the ramps, where the detector's window holds one or the other.
-// The tone's level does not sink in gaps, as the quick mark level does: a mark after a
-// long gap is weighed against the level of the marks before it.
-constexpr double kToneTime = 2.0;
+// The evidence's levels: the tone's over half a dot to sixteen dots of key down, the
+// noise's over eight of key up; both only where the detector's window lies wholly in a
+// mark or a gap. The tone's level does not sink in gaps, as the quick mark level does: a
+// mark after a long gap is weighed against the level of the marks before it. Well out of
+// the noise it follows a fade within a dot; deep in the noise, where one look at it is
+// nearly as uncertain as a fade is deep, it is learnt over many marks: a level off by a
+// tenth there costs as many letters as it gains. Its time grows with the square of noise
+// over tone.
+constexpr double kQuickestTone = 0.5;
+constexpr double kSteadiestTone = 16.0;
+constexpr double kToneTimePerContrast = 100.0;
 constexpr double kNoiseTime = 8.0;
+// The phase expected of a mark is that of the marks of the last four dots. It counts once
+// marks have kept to it this well on the whole (the mean cosine between a mark's phase and
+// the one expected, over about ten marks), and by as much as they have: a sender that
+// starts every element at a phase of its own is weighed as without it. A mark and the phase
+// expected are compared only when both stand well out of the noise.
+constexpr double kPhaseTime = 4.0;
+constexpr double kLeastCoherence = 0.3;
+constexpr double kCoherenceRate = 0.1;
+constexpr double kComparable = 3.0;
 // The path search decides a run once this many dots have passed after it (a dash's
 // length weighs on where it begins, a gap's on where the mark before it ends), and looks
 // back every quarter dot, so that a sign still shows within four units of its end. Its
@@ -79,6 +96,8 @@ constexpr double kOffTonesFrom = 0.1;
 // The mean of noise alone through the detector is this many times its deviation in one of
 // its two parts (a Rayleigh distribution's mean).
 constexpr double kRayleighMean = 1.2533141373155003;
+// ... and this many times its quiet tenth.
+constexpr float kRayleighMeanPerQuietTenth = 2.7304f;
 // The longest unit the levels and the path search are scaled to (5 WPM keyed 20 % long).
 constexpr double kLongestUnit = 0.3;
 // The noise is known once heard this long (the detector's window is at most 0.1 s, so
@@ -118,6 +137,24 @@ double LogOf(std::size_t samples) {
     return samples < logs.size() ? logs[samples] : std::log(double(samples));
 }
 
+struct Tenths {
+    float quiet = 0;
+    float loud = 0;
+};
+
+Tenths QuietAndLoudTenths(std::span<const float> envelope) {
+    if (envelope.empty()) {
+        return {};
+    }
+    std::vector<float> sorted(envelope.begin(), envelope.end());
+    const auto quiet = sorted.begin() + std::ptrdiff_t(sorted.size() / 10);
+    const auto loud = sorted.begin() + std::ptrdiff_t(sorted.size() * 9 / 10);
+    std::nth_element(sorted.begin(), quiet, sorted.end());
+    const float quietest = *quiet;
+    std::nth_element(quiet, loud, sorted.end());
+    return {quietest, *loud};
+}
+
 double OffLength(double logLength, double logNominal) {
     const double off = logLength - logNominal;
     return std::min(kOffLength * off * off, kMostOffLength);
@@ -133,6 +170,7 @@ KeyingSlicer::KeyingSlicer(double envelopeRate)
       decayRate_(RatePerSample(kDecayTime, envelopeRate)),
       spinRate_(RatePerSample(kSpinTime, envelopeRate)),
       followRate_(RatePerSample(kFollowTime, envelopeRate)),
+      envelopes_(Samples(kLongestUnit, envelopeRate)),
       sums_(Samples(kLongestStretchSeconds, envelopeRate) + 2),
       weighed_(sums_.size()) {
     offTurns_.fill(1.0);
@@ -154,7 +192,8 @@ void KeyingSlicer::SetUnit(double seconds, double window) {
     traceEvery_ = Samples(kTraceEvery * seconds, rate_);
     looks_ = std::max(1.0, window * rate_);
     levelRate_ = RatePerSample(kLevelTime * seconds, rate_);
-    toneRate_ = RatePerSample(kToneTime * seconds, rate_);
+    unitSamples_ = seconds * rate_;
+    phaseKeep_ = 1.0 - RatePerSample(kPhaseTime * seconds, rate_);
     noiseRate_ = RatePerSample(kNoiseTime * seconds, rate_);
     markRate_ = RatePerSample(kMarkTime * seconds, rate_);
     risingRun_ = std::max<std::size_t>(1, std::size_t(std::lround(kRisingRun * seconds * rate_)));
@@ -174,25 +213,35 @@ void KeyingSlicer::SetElements(double dot, double elementGap, double signGap) {
     wordGap_ = Samples(sign * 7 / 3, rate_);
 }
 
+bool KeyingSlicer::ToneStandsOut(std::span<const float> envelope) {
+    const Tenths tenths = QuietAndLoudTenths(envelope);
+    return tenths.loud >= kSilence && tenths.loud >= kPrimingContrast * tenths.quiet;
+}
+
 void KeyingSlicer::Prime(std::span<const float> envelope) {
-    if (envelope.empty()) {
+    if (!ToneStandsOut(envelope)) {
         return;
     }
-    std::vector<float> sorted(envelope.begin(), envelope.end());
-    const auto quiet = sorted.begin() + std::ptrdiff_t(sorted.size() / 10);
-    const auto loud = sorted.begin() + std::ptrdiff_t(sorted.size() * 9 / 10);
-    std::nth_element(sorted.begin(), quiet, sorted.end());
-    const float noise = *quiet;
-    std::nth_element(quiet, loud, sorted.end());
-    const float tone = *loud;
-    if (tone < kSilence || tone < kPrimingContrast * noise) {
-        return;
-    }
+    const Tenths tenths = QuietAndLoudTenths(envelope);
     started_ = true;
     toneHeard_ = true;
-    spaceLevel_ = noise;
-    markLevel_ = tone;
+    spaceLevel_ = kRayleighMeanPerQuietTenth * tenths.quiet;
+    markLevel_ = tenths.loud;
     spaceCount_ = std::size_t(kNoiseLearnt * rate_) + 1;
+}
+
+void KeyingSlicer::LearnLevels(const KeyingSlicer& other) {
+    started_ = other.started_;
+    toneHeard_ = other.toneHeard_;
+    markLevel_ = other.markLevel_;
+    spaceLevel_ = other.spaceLevel_;
+    spaceCount_ = other.spaceCount_;
+    toneLevel_ = other.toneLevel_;
+    toneLooks_ = other.toneLooks_;
+    noiseLevel_ = other.noiseLevel_;
+    sampleNoise_ = other.sampleNoise_;
+    turnStep_ = other.turnStep_;
+    coherence_ = other.coherence_;
 }
 
 void KeyingSlicer::Process(std::span<const float> envelope,
@@ -203,6 +252,11 @@ void KeyingSlicer::Process(std::span<const float> envelope,
         const bool wasRaw = raw_;
         raw_ = Decide(envelope[i]);
         keyRun_ = raw_ == wasRaw ? keyRun_ + 1 : 1;
+        if (raw_ && !wasRaw) {
+            quickMarkStart_ = now_;
+        } else if (wasRaw && !raw_) {
+            LearnCoherence();
+        }
         const std::complex<double> sample = std::complex<double>(baseband[i]) * turn_;
         sum_ += sample;
         Weigh(sample);
@@ -271,6 +325,7 @@ void KeyingSlicer::Weigh(std::complex<double> sample) {
         offTurns_[k] *= offSteps_[k];
     }
     weighedSum_.cost += cost;
+    ExpectPhase();
     if (now_ % 1024 == 0) {
         for (auto& turn : offTurns_) {
             turn /= std::abs(turn);
@@ -278,18 +333,26 @@ void KeyingSlicer::Weigh(std::complex<double> sample) {
     }
 }
 
-// The log-likelihood ratio of a mark against a gap for the samples from `from` to `to`,
-// at the tone followed or, for a long mark, a little off it, whichever fits best.
+// The log-likelihood ratio of a mark against a gap for the samples from `from` to `to`:
+// at the tone followed, of the phase expected or any phase (the phase expected weighs as
+// a look at the tone before the mark: log I0(|heard + expected|) - log I0(|expected|)),
+// or, for a long mark, a little off it, whichever fits best.
 double KeyingSlicer::Evidence(std::size_t from, std::size_t to) const {
     const Weighed& first = weighed_[from % weighed_.size()];
     const Weighed& last = weighed_[to % weighed_.size()];
-    double loudest = std::norm(last.heard[0] - first.heard[0]);
+    const std::complex<double> heard = last.heard[0] - first.heard[0];
+    double loudest = std::norm(heard);
     if (to - from >= offTonesFrom_) {
         for (std::size_t k = 1; k < kTones; ++k) {
             loudest = std::max(loudest, std::norm(last.heard[k] - first.heard[k]));
         }
     }
-    return LogBesselI0(std::sqrt(loudest)) - (last.cost - first.cost);
+    double best = LogBesselI0(std::sqrt(loudest));
+    if (first.expectedWeight > 0) {
+        best = std::max(
+            best, LogBesselI0(std::sqrt(std::norm(heard + first.expected))) - first.expectedWeight);
+    }
+    return best - (last.cost - first.cost);
 }
 
 double KeyingSlicer::MarkPenalty(std::size_t length) const {
@@ -317,6 +380,7 @@ double KeyingSlicer::GapPenalty(std::size_t length) const {
 // mark or, for a long mark, in one already; it is in a gap after the gap it was in at the
 // point before, or after a mark that ended a shortest run back.
 void KeyingSlicer::AddPoint() {
+    ExpectAtPoint();
     Point point{now_, kNever, now_, false, kNever, now_, kNever, now_, kNever, now_};
     const Point& before = points_.back();
     point.space = before.space;
@@ -469,8 +533,13 @@ void KeyingSlicer::UpdateLevels(float value) {
     const bool loud =
         value >= kRisingContrast * spaceLevel_ && double(spaceCount_) >= kNoiseLearnt * rate_;
     loudRun_ = loud ? loudRun_ + 1 : 0;
-    // Before the first tone everything quiet is noise.
-    if (value < middle || (!toneHeard_ && !loud)) {
+    // Before the first tone everything quiet is noise: all below twice its level. Noise
+    // alone settles a tenth below its mean that way, while taking in all that is not loud
+    // enough to be heard as a tone yet would lift the level deep in the noise, where the
+    // tone stands only three or four times above the noise, until it never is.
+    const bool learning = double(spaceCount_) < kNoiseLearnt * rate_;
+    const bool quiet = value < kQuietBeforeTone * spaceLevel_ || learning;
+    if (value < middle || (!toneHeard_ && quiet)) {
         // At first the plain mean of what was heard, so that one quiet sample at the start
         // does not set the noise level.
         ++spaceCount_;
@@ -485,18 +554,24 @@ void KeyingSlicer::UpdateLevels(float value) {
 }
 
 // The quick levels above follow a fade within half a dot but wander with the noise; the
-// evidence wants steadier ones, from the middle of marks and gaps only: half a window after
-// the cut, the detector's window holds only tone or only noise.
+// evidence wants steadier ones, from the middle of marks and gaps only: where the quick
+// decision has held for a whole window, the value half a window back covers only that
+// mark or gap, not the ramps at its ends.
 void KeyingSlicer::LearnEvidenceLevels(float value) {
-    rawRun_ = raw_ == lastRaw_ ? rawRun_ + 1 : 0;
-    lastRaw_ = raw_;
-    if (double(rawRun_) >= 0.5 * looks_) {
-        if (raw_) {
-            toneLevel_ = toneLevel_ > 0 ? toneLevel_ + toneRate_ * (value - toneLevel_) : value;
-        } else if (value < 0.5f * (markLevel_ + spaceLevel_)) {
-            noiseLevel_ =
-                noiseLevel_ > 0 ? noiseLevel_ + noiseRate_ * (value - noiseLevel_) : value;
-        }
+    envelopes_[now_ % envelopes_.size()] = value;
+    const auto half = std::size_t(0.5 * looks_);
+    if (double(keyRun_) <= looks_ || now_ < half) {
+        return;
+    }
+    const float inside = envelopes_[(now_ - half) % envelopes_.size()];
+    if (raw_) {
+        ++toneLooks_;
+        const double contrast = toneLevel_ > 0 ? noiseLevel_ / toneLevel_ : 0.0;
+        const double time =
+            std::clamp(kToneTimePerContrast * contrast * contrast, kQuickestTone, kSteadiestTone);
+        toneLevel_ += (inside - toneLevel_) / std::min(time * unitSamples_, double(toneLooks_));
+    } else if (inside < 0.5f * (markLevel_ + spaceLevel_)) {
+        noiseLevel_ = noiseLevel_ > 0 ? noiseLevel_ + noiseRate_ * (inside - noiseLevel_) : inside;
     }
 }
 
@@ -543,6 +618,45 @@ void KeyingSlicer::FollowTone() {
         sums_[(now_ - look) % sums_.size()] - sums_[(now_ - 2 * look) % sums_.size()];
     spin_ += spinRate_ * (last * std::conj(before) - spin_);
     turnStep_ += followRate_ * std::arg(spin_) / double(look);
+}
+
+// The phase of the last marks: their weighted samples, each taken half a window late, once
+// the quick decision has held for half a window after it, so that only samples inside a
+// mark count.
+void KeyingSlicer::ExpectPhase() {
+    phase_ *= phaseKeep_;
+    const auto half = std::max<std::size_t>(1, std::size_t(0.5 * looks_));
+    if (raw_ && double(keyRun_) >= 0.5 * looks_ && now_ >= half) {
+        phase_ += weighed_[(now_ - half + 1) % weighed_.size()].heard[0] -
+                  weighed_[(now_ - half) % weighed_.size()].heard[0];
+    }
+    weighedSum_.phase = phase_;
+}
+
+// A mark may begin at a point: the phase it is expected to have, by how far marks have
+// kept the phase of the ones before.
+void KeyingSlicer::ExpectAtPoint() {
+    Weighed& here = weighed_[now_ % weighed_.size()];
+    const double trust =
+        std::clamp((coherence_ - kLeastCoherence) / (1 - kLeastCoherence), 0.0, 1.0);
+    here.expected = trust * here.phase;
+    here.expectedWeight = trust > 0 ? LogBesselI0(std::sqrt(std::norm(here.expected))) : 0.0;
+}
+
+// How well the marks keep the phase of the ones before: at the end of each mark the quick
+// levels decide, the cosine between its phase and the one expected where it began.
+void KeyingSlicer::LearnCoherence() {
+    const std::size_t length = now_ - quickMarkStart_;
+    if (length + 2 >= weighed_.size() || double(length) < looks_) {
+        return;
+    }
+    const Weighed& first = weighed_[quickMarkStart_ % weighed_.size()];
+    const std::complex<double> heard = weighedSum_.heard[0] - first.heard[0];
+    if (std::abs(heard) < kComparable || std::abs(first.phase) < kComparable) {
+        return;
+    }
+    const double agreement = std::cos(std::arg(heard * std::conj(first.phase)));
+    coherence_ += kCoherenceRate * (agreement - coherence_);
 }
 
 bool KeyingSlicer::Contrasted() const {

@@ -26,6 +26,10 @@ struct KeyRun {
 //   summed coherently, each weighted once, as it comes, by the levels of its moment, so
 //   that a level that moves never weighs again what was weighed before. The tone left
 //   drifting by the detector is followed, and a long mark is also heard a few hertz off;
+// - a sender that keys one steady oscillator keeps its phase from mark to mark: once the
+//   marks heard show that, the phase of the last few marks is what the next is expected
+//   to have, and a mark is weighed against it too (a phase known beforehand lets a short
+//   mark stand out of the noise almost as if it were coherent with the ones before);
 // - a gap weighs nothing;
 // - each change of key has a cost, no run is shorter than half the shortest element, and
 //   once the timing is known, a mark or a gap off the lengths it can have (dot and dash;
@@ -51,6 +55,11 @@ class KeyingSlicer {
     // over noise. So a sound that starts with a mark, before any noise could be heard
     // alone, is read from its first mark.
     void Prime(std::span<const float> envelope);
+    // Starts with the levels another slicer learnt from the same sound, so that read again
+    // from its start, its first marks are weighed as its last were.
+    void LearnLevels(const KeyingSlicer& other);
+    // Whether the quiet and loud tenths of a stretch of envelope stand apart as Prime needs.
+    static bool ToneStandsOut(std::span<const float> envelope);
 
     // Appends each run that the sound ends; a run ends when the next one is certain. The
     // envelope and the baseband come from the detector, one value of each per sample.
@@ -76,6 +85,12 @@ class KeyingSlicer {
     struct Weighed {
         std::array<std::complex<double>, kTones> heard{};
         double cost = 0;
+        // The phase of the last marks (a sum in the units of `heard`); at a point, where a
+        // mark may begin, the phase expected of it (that, by how far marks keep it) and the
+        // log I0 of its size.
+        std::complex<double> phase;
+        std::complex<double> expected;
+        double expectedWeight = 0;
     };
 
     // A point of the path search: the best score of a path in a mark there and where its
@@ -102,6 +117,9 @@ class KeyingSlicer {
     bool Decide(float value) const;
     void Weigh(std::complex<double> sample);
     void FollowTone();
+    void ExpectPhase();
+    void ExpectAtPoint();
+    void LearnCoherence();
     double Evidence(std::size_t from, std::size_t to) const;
     double MarkPenalty(std::size_t length) const;
     double GapPenalty(std::size_t length) const;
@@ -125,7 +143,7 @@ class KeyingSlicer {
     std::size_t longGap_ = 1;
     float levelRate_ = 0;
     float markRate_ = 0;
-    float toneRate_ = 0;
+    double unitSamples_ = 1;
     float noiseRate_ = 0;
     std::size_t risingRun_ = 1;
     double looks_ = 1;
@@ -146,12 +164,14 @@ class KeyingSlicer {
     bool toneHeard_ = false;
     std::size_t loudRun_ = 0;
     bool raw_ = false;
-    bool lastRaw_ = false;
-    std::size_t rawRun_ = 0;
+    // The last envelope values, so that levels are learnt from where the detector's window
+    // lies wholly inside a mark or a gap.
+    std::vector<float> envelopes_;
     // How long the key has been as it is now, as the quick levels decide it.
     std::size_t keyRun_ = 0;
     // The steady levels the evidence is weighed with.
     double toneLevel_ = 0;
+    std::size_t toneLooks_ = 0;
     double noiseLevel_ = 0;
     double sampleNoise_ = 0;
     // The baseband: its plain running sums (for the noise and the tone's drift), the turn
@@ -165,6 +185,12 @@ class KeyingSlicer {
     std::array<std::complex<double>, kTones> offSteps_{};
     std::vector<Weighed> weighed_;
     Weighed weighedSum_;
+    // The phase of the last marks (their weighted samples, each fading over a few dots),
+    // how far marks have kept it, and where the quick levels' current mark began.
+    std::complex<double> phase_;
+    double phaseKeep_ = 1;
+    double coherence_ = 0;
+    std::size_t quickMarkStart_ = 0;
     // The path search.
     std::deque<Point> points_;
     std::vector<std::pair<std::size_t, bool>> changes_;

@@ -23,10 +23,75 @@ constexpr float kLoudest = 1000.0f;
 // noise outside these would tune the detector to hear more noise.
 constexpr double kShortestUnit = 0.024;
 constexpr double kLongestUnit = 0.29;
-// The dots the first seconds are read with to learn their timing, until one fits (those
-// of 40, 20 and 10 WPM), and how far the dot learnt may be from the one read with.
-constexpr double kFirstDots[] = {0.03, 0.06, 0.12};
+// The dots the first seconds are read with to learn their timing (those of 40 to 8 WPM, a
+// quarter apart), how far two dots learnt may be to count as the same, and how many of
+// the readings must agree on one.
+constexpr double kFirstDots[] = {0.03, 0.0375, 0.047, 0.059, 0.073, 0.092, 0.114, 0.143};
 constexpr double kSameDot = 0.2;
+constexpr std::size_t kAgreeing = 2;
+
+// A timing learnt from the first seconds, if its dot is one a sender keys: deep in the
+// noise, bursts of noise can read as a timing of their own.
+bool Plausible(const TimingClassifier& timing) {
+    return timing.Settled() && *timing.Unit() >= kShortestUnit && *timing.Unit() <= kLongestUnit;
+}
+
+bool SameDot(double a, double b) {
+    return std::abs(std::log(a / b)) < kSameDot;
+}
+
+// How many plausible readings learnt the dot reading `which` learnt (none: 0).
+std::size_t AgreeingWith(const std::vector<TimingClassifier>& readings, std::size_t which) {
+    if (!Plausible(readings[which])) {
+        return 0;
+    }
+    const double dot = *readings[which].Unit();
+    return std::size_t(std::count_if(readings.begin(), readings.end(), [dot](const auto& reading) {
+        return Plausible(reading) && SameDot(*reading.Unit(), dot);
+    }));
+}
+
+// The reading whose dot most readings agree on, if at least two do. While another dot has
+// as many, more sound is to settle it; at the last chance the longer is taken, as the
+// longer windows hear deeper into the noise.
+std::optional<std::size_t> MostAgreed(const std::vector<TimingClassifier>& readings,
+                                      bool lastChance) {
+    std::optional<std::size_t> best;
+    std::size_t bestAgreeing = kAgreeing - 1;
+    bool tied = false;
+    for (std::size_t i = 0; i < readings.size(); ++i) {
+        const std::size_t agreeing = AgreeingWith(readings, i);
+        if (agreeing > bestAgreeing) {
+            best = i;
+            bestAgreeing = agreeing;
+            tied = false;
+        } else if (agreeing == bestAgreeing && best &&
+                   !SameDot(*readings[i].Unit(), *readings[*best].Unit())) {
+            tied = true;
+            if (*readings[i].Unit() > *readings[*best].Unit()) {
+                best = i;
+            }
+        }
+    }
+    if (tied && !lastChance) {
+        return std::nullopt;
+    }
+    return best;
+}
+
+// The plausible reading that learnt `dot` and was read with the dot nearest to it.
+std::size_t NearestRead(const std::vector<TimingClassifier>& readings, double dot) {
+    std::size_t nearest = 0;
+    double nearestOff = 1e300;
+    for (std::size_t i = 0; i < readings.size(); ++i) {
+        const double off = std::abs(std::log(kFirstDots[i] / dot));
+        if (Plausible(readings[i]) && SameDot(*readings[i].Unit(), dot) && off < nearestOff) {
+            nearest = i;
+            nearestOff = off;
+        }
+    }
+    return nearest;
+}
 
 // Gaps before the first mark are silence, not gaps between signs.
 void ReadRuns(const std::vector<KeyRun>& runs, TimingClassifier& timing, bool& heardMark) {
@@ -136,8 +201,8 @@ void MorseListener::Retune() {
     }
     const double heard = double(heard_.size()) / sampleRate_;
     if (!listening_ && heard >= kLeastWait && heard >= nextTry_) {
-        // Deep in the noise a second may show no timing yet: more sound is waited for, up
-        // to the longest wait.
+        // Deep in the noise a second may show no timing yet, or one that is wrong: more
+        // sound is waited for, up to the longest wait.
         if (LearnFirstSound() || heard >= kLongestWait) {
             StartListening();
         } else {
@@ -176,13 +241,20 @@ bool MorseListener::LearnFirstSound() {
     envelope_.clear();
     probe.Process(heard_, envelope_);
     detector_.LearnCarrier(probe);
-    return LearnFirstTiming();
+    const bool clear = KeyingSlicer::ToneStandsOut(envelope_);
+    const bool waitedEnough = double(heard_.size()) / sampleRate_ >= kLongestWait;
+    return (clear || waitedEnough) && LearnFirstTiming(waitedEnough);
 }
 
-// The levels are learnt from all that waited before it is read, so that a sound that starts
+// The levels are learnt from all that waited before it is read: those the reading that
+// taught the timing ended with, so that the first marks are weighed as the last of them
+// were, and the quick ones from its quiet and loud tenths, so that a sound that starts
 // inside a mark keeps it.
 void MorseListener::StartListening() {
     listening_ = true;
+    if (firstLevels_) {
+        slicer_.LearnLevels(*firstLevels_);
+    }
     ToneDetector probe = detector_;
     envelope_.clear();
     probe.Process(heard_, envelope_);
@@ -190,28 +262,34 @@ void MorseListener::StartListening() {
     Listen(heard_);
 }
 
-// Reads what waited only to learn its timing: with a guess of the dot, then again with the
-// dot that reading learnt, until the dot learnt stays the one it was read with. The first
-// guess is short; the longer ones have longer windows, which hear deeper into the noise,
-// where a window tuned to a short dot hears no marks at all.
-bool MorseListener::LearnFirstTiming() {
-    for (const double guess : kFirstDots) {
-        const TimingClassifier first = ReadForTiming(guess);
-        if (!first.Settled()) {
-            continue;
-        }
-        const double dot = *first.Unit();
-        firstTiming_ = ReadForTiming(dot);
-        if (firstTiming_.Settled() && std::abs(std::log(*firstTiming_.Unit() / dot)) < kSameDot) {
-            Tune(firstTiming_);
-            return true;
-        }
+// Reads what waited only to learn its timing, once with each of several dots, and takes
+// the dot most of the readings agree on, as read with the dot nearest to it. Deep in the
+// noise one reading can go wrong either way: a window tuned to a short dot hears no marks
+// at all, and bursts of noise read as a timing of their own, which reading again with
+// that timing may well confirm; the readings seldom agree on such a timing. While the
+// waited sound shows no tone clearly over the noise, more is waited for first.
+bool MorseListener::LearnFirstTiming(bool lastChance) {
+    std::vector<TimingClassifier> readings;
+    std::vector<KeyingSlicer> slicers;
+    for (const double dot : kFirstDots) {
+        readings.push_back(ReadForTiming(dot, slicers));
     }
-    firstTiming_ = TimingClassifier();
-    return false;
+    const std::optional<std::size_t> best = MostAgreed(readings, lastChance);
+    if (!best) {
+        firstTiming_ = TimingClassifier();
+        firstLevels_.reset();
+        return false;
+    }
+    const std::size_t chosen = NearestRead(readings, *readings[*best].Unit());
+    firstTiming_ = readings[chosen];
+    firstLevels_ = slicers[chosen];
+    Tune(firstTiming_);
+    return true;
 }
 
-TimingClassifier MorseListener::ReadForTiming(double dot) const {
+// Appends the slicer it read with, for the levels it learnt.
+TimingClassifier MorseListener::ReadForTiming(double dot,
+                                              std::vector<KeyingSlicer>& slicers) const {
     const double unit = std::clamp(dot, kShortestUnit, kLongestUnit);
     ToneDetector detector = detector_;
     detector.SetWindow(kWindowPerUnit * unit);
@@ -228,6 +306,7 @@ TimingClassifier MorseListener::ReadForTiming(double dot) const {
     bool heardMark = false;
     ReadRuns(runs, timing, heardMark);
     timing.Finish();
+    slicers.push_back(std::move(slicer));
     return timing;
 }
 

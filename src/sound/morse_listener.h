@@ -2,6 +2,7 @@
 
 #include <complex>
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -21,9 +22,9 @@ namespace kirune {
 // timing learns (the dot, the gaps) tunes the detector's window and the slicer in turn.
 //
 // Sound heard before the tone is found waits (up to a few seconds, at least one) and is
-// read once it is, with the timing learnt from it first, so that the first signs are
-// neither lost nor read with a guess. When a stronger signal takes the tone search over,
-// what it sent in the last seconds is read again at its tone.
+// read once it is, with the timing and the levels learnt from it first, so that the first
+// signs are neither lost nor read with a guess. When a stronger signal takes the tone
+// search over, what it sent in the last seconds is read again at its tone.
 class MorseListener {
   public:
     static constexpr double kLowestRate = 8000.0;
@@ -46,8 +47,8 @@ class MorseListener {
     void Retune();
     void Tune(const TimingClassifier& timing);
     bool LearnFirstSound();
-    bool LearnFirstTiming();
-    TimingClassifier ReadForTiming(double dot) const;
+    bool LearnFirstTiming(bool lastChance);
+    TimingClassifier ReadForTiming(double dot, std::vector<KeyingSlicer>& slicers) const;
     void StartListening();
     void ListenAfresh();
 
@@ -56,7 +57,9 @@ class MorseListener {
     ToneDetector detector_;
     KeyingSlicer slicer_;
     TimingClassifier timing_;
+    // What the first seconds taught: their timing, and the slicer that read them with it.
     TimingClassifier firstTiming_;
+    std::optional<KeyingSlicer> firstLevels_;
     bool listening_ = false;
     bool heardMark_ = false;
     double nextTry_ = 0;

@@ -139,8 +139,16 @@ const ConditionCase kConditionCases[] = {
     {"-3 dB SNR", Make(20, [](auto& c) { c.snrDb = -3; }), 1},
     // Each run is weighed whole: a threshold on each sample of the envelope loses or splits
     // about every third letter here, and nearly all at -9 dB.
-    {"-6 dB SNR at 30 WPM", Make(30, [](auto& c) { c.snrDb = -6; }), 6},
-    {"-9 dB SNR at 20 WPM", Make(20, [](auto& c) { c.snrDb = -9; }), 18},
+    {"-6 dB SNR at 30 WPM", Make(30, [](auto& c) { c.snrDb = -6; }), 4},
+    {"-9 dB SNR at 20 WPM", Make(20, [](auto& c) { c.snrDb = -9; }), 8},
+    // A sender whose elements do not keep one phase must be read as well as any.
+    {"each element at a phase of its own, -6 dB SNR",
+     Make(20,
+          [](auto& c) {
+              c.snrDb = -6;
+              c.phasePerElement = true;
+          }),
+     1},
     // The long gaps of slow spacing give noise time to rise: a mark after one must weigh
     // more (a third of the letters gained extra dots without).
     {"-5 dB SNR at Farnsworth 20/5",
@@ -149,7 +157,7 @@ const ConditionCase kConditionCases[] = {
               c.snrDb = -5;
               c.farnsworth = 5;
           }),
-     10},
+     4},
     // Marks that fit neither dot nor dash are held; a few in a row start the timing afresh
     // and are read with it, so not even the first letter at the new speed is lost.
     {"speed doubles and halves every five words", Make(15, [](auto& c) { c.speedJumpWords = 5; }),
@@ -237,6 +245,22 @@ TEST(MorseListenerTest, FirstLettersDeepInTheNoiseAreReadLikeTheRest) {
         const std::string sent = test::RandomMorseText(12, seed);
         const std::string heard = Decode(test::MakeTestSound(sent, c), c.sampleRate);
         EXPECT_LE(test::LetterErrors(sent, heard), 3u) << "seed " << seed << ", heard: " << heard;
+    }
+}
+
+// Deep in the noise the first seconds can show no tone over the noise for a long while,
+// or a timing that bursts of noise make up: these sounds lost a dozen or more of their
+// first letters so. The first seconds are read with several dots, the timing most
+// readings agree on is taken, and the listener starts with the timing and the levels that
+// reading learnt.
+TEST(MorseListenerTest, FirstSecondsDeepInTheNoiseTeachTheTimingAndTheLevels) {
+    for (const std::uint32_t seed : {13u, 19u, 27u, 30u}) {
+        SoundConditions c;
+        c.snrDb = -9;
+        c.seed = seed;
+        const std::string sent = test::RandomMorseText(40, seed);
+        const std::string heard = Decode(test::MakeTestSound(sent, c), c.sampleRate);
+        EXPECT_LE(test::LetterErrors(sent, heard), 4u) << "seed " << seed << ", heard: " << heard;
     }
 }
 

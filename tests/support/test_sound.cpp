@@ -100,7 +100,12 @@ double Seconds(const std::vector<KeyingStep>& keys) {
 void AddTone(std::vector<double>& sound, const std::vector<float>* level, double hz,
              double amplitude, const SoundConditions& c) {
     double phase = 0;
+    std::mt19937 random(c.seed + 2000);
+    std::uniform_real_distribution<double> anyPhase(0.0, 2 * std::numbers::pi);
     for (std::size_t n = 0; n < sound.size(); ++n) {
+        if (c.phasePerElement && level && n > 0 && (*level)[n - 1] == 0.0f && (*level)[n] > 0.0f) {
+            phase = anyPhase(random);
+        }
         const double t = double(n) / c.sampleRate;
         const double fade =
             c.fadeDb * (0.5 - 0.5 * std::cos(2 * std::numbers::pi * t / c.fadePeriod));

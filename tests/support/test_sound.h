@@ -22,6 +22,9 @@ struct SoundConditions {
     // The share of a dot and the gap after it that is tone: lighter keying (below 0.5)
     // shortens every element and lengthens every gap by the same time, heavier the reverse.
     double weight = 0.5;
+    // Each element starts the tone at a phase of its own, as a generator that starts every
+    // element's sine afresh does; otherwise one oscillator is keyed on and off.
+    bool phasePerElement = false;
     double leadIn = 0.05;  // silence before the first tone; 0 starts at the first sample
     // Every this many words the speed doubles, and then halves back; 0 keeps one speed.
     std::size_t speedJumpWords = 0;
