@@ -237,6 +237,8 @@ std::string MorseListener::TakeText() {
 // The carrier and the timing are learnt from all that waited before it is read, so that
 // the first signs are read with a timing that fits them. Whether a timing was found.
 bool MorseListener::LearnFirstSound() {
+    firstTiming_ = TimingClassifier();
+    firstLevels_.reset();
     ToneDetector probe = detector_;
     envelope_.clear();
     probe.Process(heard_, envelope_);
@@ -276,8 +278,6 @@ bool MorseListener::LearnFirstTiming(bool lastChance) {
     }
     const std::optional<std::size_t> best = MostAgreed(readings, lastChance);
     if (!best) {
-        firstTiming_ = TimingClassifier();
-        firstLevels_.reset();
         return false;
     }
     const std::size_t chosen = NearestRead(readings, *readings[*best].Unit());

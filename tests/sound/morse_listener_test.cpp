@@ -234,33 +234,33 @@ TEST_P(StartTest, KeepsTheFirstLetters) {
 
 INSTANTIATE_TEST_SUITE_P(Decoder, StartTest, testing::ValuesIn(kStartCases), test::CaseName{});
 
-// Deep in the noise a window tuned to the shortest dot hears no marks in the first second:
-// the first seconds are read again with longer windows, and waited for, until a timing
-// shows, so that the first letters are read like the rest (most were lost before).
-TEST(MorseListenerTest, FirstLettersDeepInTheNoiseAreReadLikeTheRest) {
-    for (const std::uint32_t seed : {1u, 5u, 7u}) {
-        SoundConditions c;
-        c.snrDb = -9;
-        c.seed = seed;
-        const std::string sent = test::RandomMorseText(12, seed);
-        const std::string heard = Decode(test::MakeTestSound(sent, c), c.sampleRate);
-        EXPECT_LE(test::LetterErrors(sent, heard), 3u) << "seed " << seed << ", heard: " << heard;
-    }
-}
+// Sounds deep in the noise (-9 dB), read from their first letters: a few letters wrong, as
+// anywhere in such a sound, but no run of them lost at the start.
+struct DeepStartCase {
+    std::size_t letters;
+    std::uint32_t seed;
+    std::size_t allowedErrors;
+};
 
-// Deep in the noise the first seconds can show no tone over the noise for a long while,
-// or a timing that bursts of noise make up: these sounds lost a dozen or more of their
-// first letters so. The first seconds are read with several dots, the timing most
-// readings agree on is taken, and the listener starts with the timing and the levels that
-// reading learnt.
-TEST(MorseListenerTest, FirstSecondsDeepInTheNoiseTeachTheTimingAndTheLevels) {
-    for (const std::uint32_t seed : {13u, 19u, 27u, 30u}) {
+// A window tuned to the shortest dot hears no marks in the first second: the first
+// seconds are read with longer windows too, and waited for, until a timing shows (most of
+// these twelve letters were lost before). And the first seconds can show no tone over the
+// noise for a long while, or a timing that bursts of noise make up: these forty letters
+// lost a dozen or more so. The timing most readings agree on is taken, and the listener
+// starts with the levels the reading that learnt it ended with.
+const DeepStartCase kDeepStartCases[] = {
+    {12, 1, 3}, {12, 5, 3}, {12, 7, 3}, {40, 13, 4}, {40, 19, 4}, {40, 27, 4}, {40, 30, 4},
+};
+
+TEST(MorseListenerTest, FirstLettersDeepInTheNoiseAreReadLikeTheRest) {
+    for (const DeepStartCase& deep : kDeepStartCases) {
         SoundConditions c;
         c.snrDb = -9;
-        c.seed = seed;
-        const std::string sent = test::RandomMorseText(40, seed);
+        c.seed = deep.seed;
+        const std::string sent = test::RandomMorseText(deep.letters, deep.seed);
         const std::string heard = Decode(test::MakeTestSound(sent, c), c.sampleRate);
-        EXPECT_LE(test::LetterErrors(sent, heard), 4u) << "seed " << seed << ", heard: " << heard;
+        EXPECT_LE(test::LetterErrors(sent, heard), deep.allowedErrors)
+            << "seed " << deep.seed << ", heard: " << heard;
     }
 }
 
