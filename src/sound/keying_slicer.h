@@ -169,7 +169,8 @@ class KeyingSlicer {
     std::vector<float> envelopes_;
     // How long the key has been as it is now, as the quick levels decide it.
     std::size_t keyRun_ = 0;
-    // The steady levels the evidence is weighed with.
+    // The steady levels the evidence is weighed with, and how many values the tone's has
+    // learnt from (at first it is their plain mean).
     double toneLevel_ = 0;
     std::size_t toneLooks_ = 0;
     double noiseLevel_ = 0;
