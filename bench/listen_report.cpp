@@ -65,6 +65,8 @@ const std::vector<Row>& Rows() {
         {"hand-keyed 20% +10 dB 12 WPM", With(At(12, 10), [](auto& c) { c.jitter = 0.2; })},
         {"fading -10 dB +6 dB 20 WPM", With(At(20, 6), [](auto& c) { c.fadeDb = 10; })},
         {"fading -10 dB +6 dB 30 WPM", With(At(30, 6), [](auto& c) { c.fadeDb = 10; })},
+        {"fading -10 dB 0 dB 20 WPM", With(At(20, 0), [](auto& c) { c.fadeDb = 10; }), 1,
+         kTextsInNoise},
         {"drift +-30 Hz +6 dB 20 WPM", With(At(20, 6), [](auto& c) { c.driftHz = 30; })},
         {"starts at once, 10 letters a sound", With(At(20, 99), [](auto& c) { c.leadIn = 0; }), 40},
         {"10 ms lead-in, 10 letters a sound", With(At(20, 99), [](auto& c) { c.leadIn = 0.01; }),

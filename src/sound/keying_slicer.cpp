@@ -39,10 +39,11 @@ constexpr float kHysteresis = 0.1f;
 // the noise it follows a fade within a dot; deep in the noise, where one look at it is
 // nearly as uncertain as a fade is deep, it is learnt over many marks: a level off by a
 // tenth there costs as many letters as it gains. Its time grows with the square of noise
-// over tone.
+// over tone. A fade shows as the level learnt over the quickest time standing further
+// from it than the noise's deviation: the level then follows that quickly too.
 constexpr double kQuickestTone = 0.5;
 constexpr double kSteadiestTone = 16.0;
-constexpr double kToneTimePerContrast = 100.0;
+constexpr double kToneTimePerContrast = 45.0;
 constexpr double kNoiseTime = 8.0;
 // The phase expected of a mark is that of the marks of the last four dots. It counts once
 // marks have kept to it this well on the whole (the mean cosine between a mark's phase and
@@ -238,6 +239,7 @@ void KeyingSlicer::LearnLevels(const KeyingSlicer& other) {
     spaceCount_ = other.spaceCount_;
     toneLevel_ = other.toneLevel_;
     toneLooks_ = other.toneLooks_;
+    quickToneLevel_ = other.quickToneLevel_;
     noiseLevel_ = other.noiseLevel_;
     sampleNoise_ = other.sampleNoise_;
     turnStep_ = other.turnStep_;
@@ -566,10 +568,15 @@ void KeyingSlicer::LearnEvidenceLevels(float value) {
     const float inside = envelopes_[(now_ - half) % envelopes_.size()];
     if (raw_) {
         ++toneLooks_;
+        const double looks = double(toneLooks_);
+        quickToneLevel_ +=
+            (inside - quickToneLevel_) / std::min(kQuickestTone * unitSamples_, looks);
         const double contrast = toneLevel_ > 0 ? noiseLevel_ / toneLevel_ : 0.0;
-        const double time =
-            std::clamp(kToneTimePerContrast * contrast * contrast, kQuickestTone, kSteadiestTone);
-        toneLevel_ += (inside - toneLevel_) / std::min(time * unitSamples_, double(toneLooks_));
+        const bool fading = std::abs(quickToneLevel_ - toneLevel_) > noiseLevel_ / kRayleighMean;
+        const double time = fading ? kQuickestTone
+                                   : std::clamp(kToneTimePerContrast * contrast * contrast,
+                                                kQuickestTone, kSteadiestTone);
+        toneLevel_ += (inside - toneLevel_) / std::min(time * unitSamples_, looks);
     } else if (inside < 0.5f * (markLevel_ + spaceLevel_)) {
         noiseLevel_ = noiseLevel_ > 0 ? noiseLevel_ + noiseRate_ * (inside - noiseLevel_) : inside;
     }

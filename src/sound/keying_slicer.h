@@ -169,10 +169,11 @@ class KeyingSlicer {
     std::vector<float> envelopes_;
     // How long the key has been as it is now, as the quick levels decide it.
     std::size_t keyRun_ = 0;
-    // The steady levels the evidence is weighed with, and how many values the tone's has
-    // learnt from (at first it is their plain mean).
+    // The steady levels the evidence is weighed with, how many values the tone's has learnt
+    // from (at first it is their plain mean), and the tone's level over the quickest time.
     double toneLevel_ = 0;
     std::size_t toneLooks_ = 0;
+    double quickToneLevel_ = 0;
     double noiseLevel_ = 0;
     double sampleNoise_ = 0;
     // The baseband: its plain running sums (for the noise and the tone's drift), the turn
