@@ -156,6 +156,10 @@ Tenths QuietAndLoudTenths(std::span<const float> envelope) {
     return {quietest, *loud};
 }
 
+bool StandsOut(const Tenths& tenths) {
+    return tenths.loud >= kSilence && tenths.loud >= kPrimingContrast * tenths.quiet;
+}
+
 double OffLength(double logLength, double logNominal) {
     const double off = logLength - logNominal;
     return std::min(kOffLength * off * off, kMostOffLength);
@@ -215,15 +219,14 @@ void KeyingSlicer::SetElements(double dot, double elementGap, double signGap) {
 }
 
 bool KeyingSlicer::ToneStandsOut(std::span<const float> envelope) {
-    const Tenths tenths = QuietAndLoudTenths(envelope);
-    return tenths.loud >= kSilence && tenths.loud >= kPrimingContrast * tenths.quiet;
+    return StandsOut(QuietAndLoudTenths(envelope));
 }
 
 void KeyingSlicer::Prime(std::span<const float> envelope) {
-    if (!ToneStandsOut(envelope)) {
+    const Tenths tenths = QuietAndLoudTenths(envelope);
+    if (!StandsOut(tenths)) {
         return;
     }
-    const Tenths tenths = QuietAndLoudTenths(envelope);
     started_ = true;
     toneHeard_ = true;
     spaceLevel_ = kRayleighMeanPerQuietTenth * tenths.quiet;
